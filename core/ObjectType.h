@@ -1,0 +1,95 @@
+#pragma once
+// ObjectType: the root of every object type in the toolbox.
+//
+// An instance links to its type's TypeDescriptor; the link is installed by a constructor
+// (Init, Create, Load) and is null before, so IsValid tells a constructed object from a bare
+// one. The C++ form:
+//
+// - Virtual operations are C++ virtual functions, declared in slot order. The descriptor
+//   sits beside them as a static member `Descriptor` of each type, handed out by the
+//   virtual OwnDescriptor(), so an ancestor's constructor installs the most derived link.
+// - Constructors are member functions answering false when they give up. On storage the
+//   caller supplies, the object is then left unconstructed (null link). New<T> builds on the
+//   heap: it takes InstanceSize bytes from the machine's heap, runs the constructor, and on
+//   failure gives the storage back and answers null.
+// - Done is the toolbox destructor: it releases what the object owns. Free runs Done through
+//   the table, ends the C++ object and gives its InstanceSize bytes back to the heap. The
+//   C++ destructor itself releases nothing, so an object in static storage, embedded in
+//   another or on the stack is ended with Done exactly once, a heap object with Free.
+// - Fields lists the instance data; Init clears it and IsEqual compares it (FieldVisitor).
+
+#include <new>
+
+#include "core/FieldVisitor.h"
+#include "core/ShortString.h"
+#include "core/TypeDescriptor.h"
+#include "platform/Machine.h"
+
+class StreamObjectType;
+
+class ObjectType {
+ public:
+  static const TypeDescriptor Descriptor;
+
+  ObjectType() = default;
+  virtual ~ObjectType() = default;
+  ObjectType(const ObjectType&) = delete;
+  ObjectType& operator=(const ObjectType&) = delete;
+
+  // Constructors.
+  bool Init();                      // link, then every field cleared
+  bool Create();                    // link only
+  bool Load(StreamObjectType* S);   // as Init; S is not read
+
+  // Slots 0 to 5.
+  virtual void Done();
+  virtual void Free();
+  virtual void Store(StreamObjectType* S);
+  virtual bool IsEqual(const ObjectType* Other) const;
+  virtual bool IsSameType(const ObjectType* Other) const;
+  virtual ShortString TypeName() const;
+
+  // True for a constructed object: not null, InstanceSize > 0 and SizeCheck = -InstanceSize.
+  static bool IsValid(const ObjectType* P);
+  // The two instances link to the same descriptor. False for a null Other.
+  bool HasSameType(const ObjectType* Other) const;
+
+  const TypeDescriptor* TypeLink() const { return Link; }
+
+ protected:
+  virtual const TypeDescriptor& OwnDescriptor() const { return Descriptor; }
+  // The fields after the type link, ancestor's first. ObjectType has none.
+  virtual void Fields(FieldVisitor& V);
+
+  // Links the instance to an explicit descriptor (for types that vet their descriptors).
+  void SetTypeLink(const TypeDescriptor* D) { Link = D; }
+
+ private:
+  friend class FieldVisitor;
+  const TypeDescriptor* Link = nullptr;
+};
+
+// Builds a T on the machine's heap with Construct(T&) -> bool; null when it gives up.
+//
+//   auto* W = New<WindowObjectType>([](auto& W) { return W.InitRect(1, 1, 10, 5); });
+template <class T, class Constructor>
+T* New(Constructor&& Construct) {
+  void* Storage = Pc().Heap().Allocate(sizeof(T));
+  T* P = ::new (Storage) T;
+  if (!Construct(*P)) {
+    P->~T();
+    Pc().Heap().Release(Storage, sizeof(T));
+    return nullptr;
+  }
+  return P;
+}
+
+// Builds a T on the heap with its Init.
+template <class T>
+T* New() {
+  return New<T>([](T& P) { return P.Init(); });
+}
+
+// A call of an operation that a type declares but leaves to its descendants:
+// run-time error 211.
+[[noreturn]] void Abstract();

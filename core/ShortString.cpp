@@ -1,0 +1,27 @@
+#include "core/ShortString.h"
+
+#include <algorithm>
+
+ShortString& ShortString::operator+=(const ShortString& Other) {
+  const std::size_t Room = MaxLength - Length();
+  const std::size_t N = std::min<std::size_t>(Room, Other.Length());
+  std::copy_n(Other.Raw.begin() + 1, N, Raw.begin() + 1 + Length());
+  Raw[0] = static_cast<Byte>(Length() + N);
+  return *this;
+}
+
+ShortString& ShortString::operator+=(char C) {
+  if (Length() < MaxLength) {
+    Raw[Length() + 1u] = static_cast<Byte>(C);
+    Raw[0] = static_cast<Byte>(Length() + 1);
+  }
+  return *this;
+}
+
+std::strong_ordering operator<=>(const ShortString& A, const ShortString& B) {
+  // Unsigned byte order, as code page 437 text compares on the PC.
+  const auto& L = A.Bytes();
+  const auto& R = B.Bytes();
+  return std::lexicographical_compare_three_way(L.begin() + 1, L.begin() + 1 + A.Length(),
+                                                R.begin() + 1, R.begin() + 1 + B.Length());
+}

@@ -1,0 +1,18 @@
+#include "input/KeyboardObjectType.h"
+
+bool EnhancedKeyboard = false;
+
+KeyboardObjectType Keyboard;
+
+const TypeDescriptor KeyboardObjectType::Descriptor = MakeTypeDescriptor<KeyboardObjectType>();
+
+void KeyboardObjectType::Done() { ObjectType::Done(); }
+
+bool KeyboardObjectType::KeyPressed() const {
+  platform::Registers R;
+  R.AX = EnhancedKeyboard ? 0x1100 : 0x0100;
+  Pc().Interrupt(0x16, R);
+  return !R.ZeroFlag;
+}
+
+void StartKeyboardUnit() { Keyboard.Init(); }

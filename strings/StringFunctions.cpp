@@ -1,0 +1,3 @@
+#include "strings/StringFunctions.h"
+
+ShortString BoolToStr(bool B) { return B ? "TRUE" : "FALSE"; }

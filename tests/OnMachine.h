@@ -1,0 +1,32 @@
+#pragma once
+// A fresh emulated PC for each test, made current for the toolbox, with the unit-wide
+// settings that tests change put back to their initial values.
+
+#include <gtest/gtest.h>
+
+#include "input/KeyboardObjectType.h"
+#include "input/MouseObjectType.h"
+#include "platform/Machine.h"
+#include "screen/ScreenSettings.h"
+
+class OnMachine : public testing::Test {
+ protected:
+  OnMachine() { ResetSettings(); }
+  ~OnMachine() override { ResetSettings(); }
+
+  static void ResetSettings() {
+    MouseVideoMode = 3;
+    MousePresent = true;
+    MouseVisible = false;
+    MouseHideAreaOn = false;
+    MouseSpeed = 7;
+    MouseDoubleSpeed = 56;
+    EnhancedKeyboard = false;
+    NoRetraceWait = false;
+    ScreenErrorsOff = false;
+    ScreenError = false;
+  }
+
+  platform::Machine PC;
+  platform::UseMachine Current{PC};
+};
