@@ -19,12 +19,9 @@ void SwapBytes(void* P, void* Q, Word Count) {
 ShortInt CompareBytes(const void* A, Word CountA, const void* B, Word CountB) {
   const Word Common = CountA < CountB ? CountA : CountB;
   if (Common == 0) return CountA == CountB ? 0 : (CountA < CountB ? -1 : 1);
-  const auto* L = static_cast<const Byte*>(A);
-  const auto* R = static_cast<const Byte*>(B);
-  for (Word I = 0; I < Common; ++I) {
-    if (L[I] != R[I]) return L[I] > R[I] ? 1 : -1;
-  }
-  return 0;
+  // memcmp orders by the first differing byte taken as unsigned.
+  const int Order = std::memcmp(A, B, Common);
+  return Order == 0 ? 0 : (Order > 0 ? 1 : -1);
 }
 
 void MoveBytes(const void* Source, void* Dest, Word Count) {

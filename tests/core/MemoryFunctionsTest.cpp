@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 TEST(MinMaxLong, compare_as_signed) {
@@ -19,6 +20,7 @@ struct CompareCase {
   std::string A;
   std::string B;
   int Expected;
+  friend void PrintTo(const CompareCase& C, std::ostream* Out) { *Out << C.Name; }
 };
 
 class CompareBytesTable : public testing::TestWithParam<CompareCase> {};
