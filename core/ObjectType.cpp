@@ -53,6 +53,10 @@ void ObjectType::Done() {}
 
 void ObjectType::Free() {
   Done();
+  ReleaseStorage();
+}
+
+void ObjectType::ReleaseStorage() {
   const auto Size = static_cast<std::size_t>(OwnDescriptor().InstanceSize);
   void* Storage = dynamic_cast<void*>(this);
   this->~ObjectType();

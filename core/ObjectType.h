@@ -18,6 +18,7 @@
 //   another or on the stack is ended with Done exactly once, a heap object with Free.
 // - Fields lists the instance data; Init clears it and IsEqual compares it (FieldVisitor).
 
+#include <concepts>
 #include <new>
 
 #include "core/FieldVisitor.h"
@@ -56,6 +57,10 @@ class ObjectType {
 
   const TypeDescriptor* TypeLink() const { return Link; }
 
+  // Ends the C++ object and gives its InstanceSize bytes back to the heap. Only for a heap
+  // object whose toolbox destructor has run; Free and Dispose do both.
+  void ReleaseStorage();
+
  protected:
   virtual const TypeDescriptor& OwnDescriptor() const { return Descriptor; }
   // The fields after the type link, ancestor's first. ObjectType has none.
@@ -88,6 +93,17 @@ T* New(Constructor&& Construct) {
 template <class T>
 T* New() {
   return New<T>([](T& P) { return P.Init(); });
+}
+
+// Ends a heap object with one of its destructors (Done, or one of the type's own such as a
+// screen's Finish), then gives its storage back.
+//
+//   Dispose(Saved, &ScreenObjectType::Finish);
+template <class T, class Base>
+  requires std::derived_from<T, Base>
+void Dispose(T* P, void (Base::*Destructor)()) {
+  (P->*Destructor)();
+  P->ReleaseStorage();
 }
 
 // A call of an operation that a type declares but leaves to its descendants:

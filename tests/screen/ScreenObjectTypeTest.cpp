@@ -171,6 +171,17 @@ TEST_F(ScreenObjectTypeTest, finish_applies_the_state_to_the_console) {
   S.Init();
 }
 
+TEST_F(ScreenObjectTypeTest, a_heap_screen_disposed_with_finish_applies_its_state) {
+  const auto Before = PC.Heap().MemAvail();
+  ScreenObjectType* P = New<ScreenObjectType>();
+  ASSERT_NE(P, nullptr);
+  P->SetCursor(61, 20);
+  Dispose(P, &ScreenObjectType::Finish);
+  EXPECT_EQ(PC.Console().WhereX(), 61);
+  EXPECT_EQ(PC.Console().WhereY(), 20);
+  EXPECT_EQ(PC.Heap().MemAvail(), Before);
+}
+
 TEST_F(ScreenObjectTypeTest, start_up_attaches_the_global_screen) {
   StartScreenUnit();
   EXPECT_FALSE(Screen.IsDetached());
