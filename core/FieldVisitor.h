@@ -20,7 +20,7 @@ class ObjectType;
 
 template <class T>
 concept PlainField = std::is_trivially_copyable_v<T> &&
-                     (std::is_scalar_v<T> || std::has_unique_object_representations_v<T>);
+    (std::is_scalar_v<T> || std::has_unique_object_representations_v<T>);
 
 class FieldVisitor {
  public:

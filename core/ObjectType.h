@@ -38,9 +38,9 @@ class ObjectType {
   ObjectType& operator=(const ObjectType&) = delete;
 
   // Constructors.
-  bool Init();                      // link, then every field cleared
-  bool Create();                    // link only
-  bool Load(StreamObjectType* S);   // as Init; S is not read
+  bool Init();                     // link, then every field cleared
+  bool Create();                   // link only
+  bool Load(StreamObjectType* S);  // as Init; S is not read
 
   // Slots 0 to 5.
   virtual void Done();
@@ -100,7 +100,7 @@ T* New() {
 //
 //   Dispose(Saved, &ScreenObjectType::Finish);
 template <class T, class Base>
-  requires std::derived_from<T, Base>
+requires std::derived_from<T, Base>
 void Dispose(T* P, void (Base::*Destructor)()) {
   (P->*Destructor)();
   P->ReleaseStorage();

@@ -36,11 +36,11 @@ class ShortString {
   constexpr Byte& operator[](std::size_t Index) { return Raw[Index]; }
 
   // Sets the length, cut at 255; characters beyond the old length are left as they are.
-  constexpr void SetLength(std::size_t N) { Raw[0] = static_cast<Byte>(N < MaxLength ? N : MaxLength); }
-
-  std::string_view View() const {
-    return {reinterpret_cast<const char*>(Raw.data() + 1), Raw[0]};
+  constexpr void SetLength(std::size_t N) {
+    Raw[0] = static_cast<Byte>(N < MaxLength ? N : MaxLength);
   }
+
+  std::string_view View() const { return {reinterpret_cast<const char*>(Raw.data() + 1), Raw[0]}; }
   std::string Str() const { return std::string(View()); }
 
   // Appends, cutting the result at 255 characters.
@@ -48,7 +48,9 @@ class ShortString {
   ShortString& operator+=(char C);
   friend ShortString operator+(ShortString A, const ShortString& B) { return A += B; }
 
-  friend bool operator==(const ShortString& A, const ShortString& B) { return A.View() == B.View(); }
+  friend bool operator==(const ShortString& A, const ShortString& B) {
+    return A.View() == B.View();
+  }
   friend std::strong_ordering operator<=>(const ShortString& A, const ShortString& B);
 
   // The exact 256-byte memory form: length byte, then the characters.

@@ -15,7 +15,7 @@ struct ScreenPoint {
 inline constexpr Byte TextColumns = 80;
 inline constexpr Byte TextRows = 25;
 inline constexpr Word VideoBufferSize = 4000;
-inline constexpr Byte DesktopChar = 0xB1;  // medium shade
+inline constexpr Byte DesktopChar = 0xB1;           // medium shade
 inline constexpr ColorWord DesktopColors = 0x0300;  // black on cyan
 inline constexpr ColorWord NormalColors = 0x0007;   // light grey on black
 

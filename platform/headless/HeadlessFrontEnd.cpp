@@ -4,7 +4,8 @@
 
 namespace platform {
 
-HeadlessFrontEnd::HeadlessFrontEnd(Machine& Owner, long GiveUpAfter) : M(Owner), Limit(GiveUpAfter) {
+HeadlessFrontEnd::HeadlessFrontEnd(Machine& Owner, long GiveUpAfter)
+    : M(Owner), Limit(GiveUpAfter) {
   M.Attach(this);
 }
 

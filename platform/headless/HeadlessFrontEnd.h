@@ -31,11 +31,11 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   // The actions that follow are due after Passes passes.
   HeadlessFrontEnd& After(long Passes);
-  HeadlessFrontEnd& MoveTo(int X, int Y);              // driver points
-  HeadlessFrontEnd& MoveToCell(int Column, int Row);   // text cell, 1-based
-  HeadlessFrontEnd& Press(int Button);                 // 0 left, 1 right, 2 middle
+  HeadlessFrontEnd& MoveTo(int X, int Y);             // driver points
+  HeadlessFrontEnd& MoveToCell(int Column, int Row);  // text cell, 1-based
+  HeadlessFrontEnd& Press(int Button);                // 0 left, 1 right, 2 middle
   HeadlessFrontEnd& Release(int Button);
-  HeadlessFrontEnd& Click(int Button);                 // press and release in the same pass
+  HeadlessFrontEnd& Click(int Button);  // press and release in the same pass
   HeadlessFrontEnd& Type(Word Key);
   // Any other action on the machine.
   HeadlessFrontEnd& Do(std::function<void(Machine&)> Action);

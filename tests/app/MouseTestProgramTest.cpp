@@ -54,8 +54,8 @@ TEST_F(MouseTestProgramTest, shows_four_lines_at_column_34_and_a_key_ends_it) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(User.Passes(), 1);
   // Reset put the pointer in the middle; nothing was pressed or released yet.
-  EXPECT_EQ(Block(), (std::vector<std::string>{Cells(41, 13), Cells(1, 1), Cells(1, 1),
-                                               "FALSE  FALSE"}));
+  EXPECT_EQ(Block(),
+            (std::vector<std::string>{Cells(41, 13), Cells(1, 1), Cells(1, 1), "FALSE  FALSE"}));
   EXPECT_EQ(PC.RowText(15, 34, 12), "FALSE  FALSE");
   for (int Row = 12; Row <= 15; ++Row) {
     EXPECT_EQ(PC.CharAt(33, Row), ' ');
@@ -71,10 +71,10 @@ TEST_F(MouseTestProgramTest, lines_follow_the_pointer_and_the_left_button) {
   User.After(3).MoveToCell(5, 22);
   User.After(4).Type(platform::Keys::Enter);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Shown[2], (std::vector<std::string>{Cells(20, 7), Cells(20, 7), Cells(1, 1),
-                                                " TRUE  FALSE"}));
-  EXPECT_EQ(Shown[3], (std::vector<std::string>{Cells(30, 9), Cells(20, 7), Cells(30, 9),
-                                                "FALSE  FALSE"}));
+  EXPECT_EQ(Shown[2],
+            (std::vector<std::string>{Cells(20, 7), Cells(20, 7), Cells(1, 1), " TRUE  FALSE"}));
+  EXPECT_EQ(Shown[3],
+            (std::vector<std::string>{Cells(30, 9), Cells(20, 7), Cells(30, 9), "FALSE  FALSE"}));
   EXPECT_EQ(Shown[4][0], Cells(5, 22));
   EXPECT_EQ(Shown[4][2], Cells(30, 9));
 }

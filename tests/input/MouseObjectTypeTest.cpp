@@ -33,7 +33,7 @@ TEST_F(MouseObjectTypeTest, driver_points_convert_to_cells) {
     int X, Y;
     Word Column, Row;
   };
-  const Case Cases[] = {{0, 0, 1, 1},     {7, 7, 1, 1},     {8, 8, 2, 2},
+  const Case Cases[] = {{0, 0, 1, 1},       {7, 7, 1, 1},       {8, 8, 2, 2},
                         {632, 192, 80, 25}, {639, 199, 80, 25}, {320, 100, 41, 13}};
   for (const auto& C : Cases) {
     Driver().MoveTo(C.X, C.Y);

@@ -15,8 +15,13 @@ TEST_F(ConsoleTest, fields_are_right_aligned_and_a_wider_value_is_written_whole)
     std::string Shown;
   };
   const Case Cases[] = {
-      {7, 2, " 7"}, {41, 2, "41"}, {123, 2, "123"}, {13, 10, "        13"},
-      {65535, 10, "     65535"}, {0, 0, "0"}, {12345678901UL, 10, "12345678901"},
+      {7, 2, " 7"},
+      {41, 2, "41"},
+      {123, 2, "123"},
+      {13, 10, "        13"},
+      {65535, 10, "     65535"},
+      {0, 0, "0"},
+      {12345678901UL, 10, "12345678901"},
   };
   auto& Con = PC.Console();
   for (const auto& C : Cases) {

@@ -24,7 +24,8 @@ TEST(MakeAttribute, caps_each_colour_at_fifteen) {
   struct Case {
     Byte Fg, Bg, Attribute;
   };
-  const Case Cases[] = {{20, 3, 0x3F}, {14, 1, 0x1E}, {7, 0, 0x07}, {255, 255, 0xFF}, {0, 16, 0xF0}};
+  const Case Cases[] = {
+      {20, 3, 0x3F}, {14, 1, 0x1E}, {7, 0, 0x07}, {255, 255, 0xFF}, {0, 16, 0xF0}};
   for (const auto& C : Cases) EXPECT_EQ(MakeAttribute(C.Fg, C.Bg), C.Attribute);
   EXPECT_EQ(ColorWordAttribute(DesktopColors), 0x30);
   EXPECT_EQ(ColorWordAttribute(NormalColors), 0x07);
@@ -98,8 +99,8 @@ TEST_F(ScreenObjectTypeTest, in_range_covers_exactly_the_screen) {
     Byte X, Y;
     bool In;
   };
-  const Case Cases[] = {{0, 5, false}, {81, 5, false}, {5, 26, false}, {5, 0, false},
-                        {80, 25, true}, {1, 1, true}};
+  const Case Cases[] = {{0, 5, false}, {81, 5, false}, {5, 26, false},
+                        {5, 0, false}, {80, 25, true}, {1, 1, true}};
   for (const auto& C : Cases) EXPECT_EQ(S.InRange(C.X, C.Y), C.In) << int(C.X) << "," << int(C.Y);
 }
 
@@ -109,8 +110,8 @@ TEST_F(ScreenObjectTypeTest, rect_in_range_needs_ordered_corners_on_the_screen) 
     bool In;
   };
   const Case Cases[] = {
-      {{80, 25}, {1, 1}, true},  {{10, 10}, {10, 10}, true}, {{9, 10}, {10, 10}, false},
-      {{10, 9}, {10, 10}, false}, {{81, 25}, {1, 1}, false}, {{80, 26}, {1, 1}, false},
+      {{80, 25}, {1, 1}, true},   {{10, 10}, {10, 10}, true}, {{9, 10}, {10, 10}, false},
+      {{10, 9}, {10, 10}, false}, {{81, 25}, {1, 1}, false},  {{80, 26}, {1, 1}, false},
       {{80, 25}, {0, 1}, false},  {{80, 25}, {1, 0}, false},
   };
   for (const auto& C : Cases) EXPECT_EQ(S.RectInRange(C.LowerRight, C.UpperLeft), C.In);
