@@ -1,15 +1,163 @@
 #include "platform/terminal/TerminalFrontEnd.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
 namespace platform {
 
-std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& /*M*/, std::string& Problem) {
-  Problem = "the terminal front end is not built yet";
-  return nullptr;
+namespace {
+
+// 24-bit colour where the terminal announces it; the 256-colour palette elsewhere.
+TerminalDisplay::Colours ColoursOfTerminal() {
+  const char* C = std::getenv("COLORTERM");
+  const std::string_view Value = C != nullptr ? C : "";
+  return Value == "truecolor" || Value == "24bit" ? TerminalDisplay::Colours::TrueColour
+                                                  : TerminalDisplay::Colours::Palette256;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(Machine& Owner) : M(Owner) {}
-TerminalFrontEnd::~TerminalFrontEnd() = default;
-void TerminalFrontEnd::OnService(Service /*Kind*/) {}
-void TerminalFrontEnd::OnExit() {}
+}  // namespace
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, std::string& Problem) {
+  return Open(M, STDIN_FILENO, STDOUT_FILENO, Problem);
+}
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, int In, int Out,
+                                                         std::string& Problem) {
+  std::unique_ptr<TerminalFrontEnd> F(new TerminalFrontEnd(M, ColoursOfTerminal()));
+  if (!F->Host.Enter(In, Out, Problem)) return nullptr;
+  F->FollowResize();
+  M.Attach(F.get());
+  return F;
+}
+
+TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, TerminalDisplay::Colours Mode)
+    : M(Owner), Display(Mode) {
+  const auto Now = Clock::now();
+  LastActivity = Now;
+  NextRead = Now;
+  NextFrame = Now;
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  if (M.AttachedFrontEnd() == this) M.Attach(nullptr);
+  Host.Restore();
+}
+
+void TerminalFrontEnd::OnExit() { Host.Restore(); }
+
+void TerminalFrontEnd::OnService(Service Kind) {
+  if (!Host.Active()) return;
+  const auto Now = Clock::now();
+  bool Arrived = false;
+  if (Now >= NextRead) Arrived = ReadInput(Now);
+  FollowResize();
+  // Frames go out at the keyboard test, which ends a pass of the program's loop, so a
+  // frame shows whole passes; a program that never tests the keyboard is shown too,
+  // a frame late.
+  if (Now >= NextFrame && (Kind == Service::Keyboard || Now >= NextFrame + FramePeriod))
+    Present(Now);
+  if (Kind == Service::Keyboard && !Arrived && Now - LastActivity >= IdleAfter) {
+    // Whatever changed goes out before the wait, so the wait never holds it back.
+    if (!Present(Now)) WaitForInput(Now);
+  }
+}
+
+bool TerminalFrontEnd::ReadInput(Clock::time_point Now) {
+  NextRead = Now + CheckPeriod;
+  bool Arrived = false;
+  char Buffer[4096];
+  for (;;) {
+    // The terminal is in raw mode with no minimum count: read returns at once.
+    const ssize_t N = ::read(Host.Input(), Buffer, sizeof Buffer);
+    if (N <= 0) break;
+    Input.Feed(std::string_view(Buffer, static_cast<std::size_t>(N)), Now, Events);
+    Arrived = true;
+    if (static_cast<std::size_t>(N) < sizeof Buffer) break;
+  }
+  Input.Expire(Now, Events);
+  if (Arrived) LastActivity = Now;
+  Deliver();
+  return Arrived;
+}
+
+void TerminalFrontEnd::Deliver() {
+  MouseDriver& Mouse = M.Mouse();
+  for (const TerminalEvent& E : Events) {
+    switch (E.Kind) {
+      case TerminalEvent::Type::Key:
+        M.Keyboard().Type(E.Key);  // a full buffer drops it, as the PC's does
+        break;
+      case TerminalEvent::Type::Press:
+        Mouse.MoveToCell(E.Column, E.Row);
+        Mouse.Press(E.Button);
+        break;
+      case TerminalEvent::Type::Release:
+        Mouse.MoveToCell(E.Column, E.Row);
+        if (E.Button >= 0) {
+          Mouse.Release(E.Button);
+        } else {
+          for (int B = 0; B < MouseDriver::MaxButtons; ++B) Mouse.Release(B);
+        }
+        break;
+      case TerminalEvent::Type::Move:
+        Mouse.MoveToCell(E.Column, E.Row);
+        // A motion with no button held: any release we missed (outside the window,
+        // say) has happened.
+        if (E.Button < 0)
+          for (int B = 0; B < MouseDriver::MaxButtons; ++B) Mouse.Release(B);
+        break;
+    }
+  }
+  Events.clear();
+}
+
+void TerminalFrontEnd::FollowResize() {
+  if (!Host.TakeRedraw()) return;
+  const auto Size = Host.WindowSize();
+  Display.Resize(Size.Columns, Size.Rows);
+  Display.Invalidate();
+  NextFrame = Clock::now();
+}
+
+bool TerminalFrontEnd::Present(Clock::time_point Now) {
+  if (Now - LastFlush < FramePeriod) {
+    NextFrame = LastFlush + FramePeriod;
+    return false;
+  }
+  Bytes.clear();
+  if (!Display.Render(TerminalFrame::Of(M), Bytes)) {
+    // Nothing new: look again shortly, not at every service call.
+    NextFrame = Now + CheckPeriod;
+    return false;
+  }
+  Host.Write(Bytes);
+  LastFlush = Now;
+  LastActivity = Now;
+  NextFrame = Now + FramePeriod;
+  return true;
+}
+
+void TerminalFrontEnd::WaitForInput(Clock::time_point Now) {
+  auto Wait = IdleWait;
+  // A lone ESC waiting to become the Escape key must not wait longer than its timeout.
+  if (Input.Waiting()) Wait = std::min(Wait, std::max<Clock::duration>(Input.Deadline() - Now, {}));
+  const auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Wait).count();
+  pollfd P{Host.Input(), POLLIN, 0};
+  const int Ready = ::poll(&P, 1, static_cast<int>(Ms));
+  const auto After = Clock::now();
+  if (Ready > 0 && !(P.revents & POLLIN)) {
+    // Hung up or broken: poll answers at once from now on. Sleep instead, so the loop
+    // does not spin until the hangup signal ends the program.
+    ::poll(nullptr, 0, static_cast<int>(Ms));
+  } else if (Ready > 0 || Input.Waiting()) {
+    ReadInput(After);  // input came, or a lone ESC is due to become the Escape key
+  } else {
+    NextRead = After + CheckPeriod;  // poll has just said there is nothing to read
+  }
+}
 
 }  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Cp437: the PC's character set (code page 437) in Unicode, so that video memory can be
+// shown in a UTF-8 terminal and characters typed there can go back into the PC.
+//
+// Every one of the 256 codes has a glyph, the control range included (01h shows as a
+// smiling face, 7Fh as a house), as the PC's character generator draws them. Code 0 shows
+// blank, as on the PC.
+//
+//   Out += Cp437Utf8(0xC9);             // "╔"
+//   int Ch = Cp437FromUnicode(U'ä');    // 0x84
+
+#include <string_view>
+
+#include "core/Types.h"
+
+namespace platform {
+
+// The glyph of Ch as a Unicode code point; 0 gives a blank.
+char32_t Cp437ToUnicode(Byte Ch);
+// The same glyph encoded in UTF-8 (one to three bytes).
+std::string_view Cp437Utf8(Byte Ch);
+// The code whose glyph is Code, -1 when none is. Blank and the ASCII range map to
+// themselves; code 0 is never answered, its blank belonging to code 20h.
+int Cp437FromUnicode(char32_t Code);
+
+}  // namespace platform

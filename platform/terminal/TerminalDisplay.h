@@ -1,0 +1,91 @@
+#pragma once
+// TerminalDisplay: draws the PC's text screen in an xterm-compatible terminal, sending
+// only what changed since the last frame it sent.
+//
+// A TerminalFrame is what the PC shows at one moment: video memory with the mouse pointer
+// composed onto its cell, and the text cursor. The display keeps a copy of the frame it
+// last sent and renders the next one as the escape sequences and UTF-8 glyphs that bring
+// the terminal from one to the other: a cursor move to each changed cell not right after
+// the one before, a colour change where the attribute differs, the glyph. It never writes
+// to the terminal itself: the caller sends the bytes, so tests read them from a string.
+// A terminal smaller than the PC screen gets a message saying what size is needed
+// instead, and a full drawing again once it is large enough.
+//
+//   TerminalDisplay Display;
+//   std::string Bytes;
+//   if (Display.Render(TerminalFrame::Of(PC), Bytes)) write(1, Bytes.data(), Bytes.size());
+
+#include <array>
+#include <string>
+
+#include "core/Types.h"
+#include "platform/Machine.h"
+
+namespace platform {
+
+struct TerminalFrame {
+  static constexpr int Columns = Machine::Columns;
+  static constexpr int Rows = Machine::Rows;
+
+  // What M shows now: its video memory, the mouse pointer where the driver shows it
+  // (the cell word becomes (cell AND 77FFh) XOR 7700h), the BIOS cursor.
+  static TerminalFrame Of(Machine& M);
+
+  // Cell words, row after row: attribute << 8 | character.
+  std::array<Word, Columns * Rows> Cells{};
+  bool CursorVisible = false;
+  int CursorRow = 0;  // 0-based
+  int CursorColumn = 0;
+
+  Word& At(int Column0, int Row0) { return Cells[Index(Column0, Row0)]; }
+  Word At(int Column0, int Row0) const { return Cells[Index(Column0, Row0)]; }
+  static std::size_t Index(int Column0, int Row0) {
+    return static_cast<std::size_t>(Row0 * Columns + Column0);
+  }
+  friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
+};
+
+class TerminalDisplay {
+ public:
+  // How colours are sent: indices of the 256-colour palette, which every terminal worth
+  // the name has and tmux passes on unchanged, or 24-bit colour where the terminal says
+  // it takes it.
+  enum class Colours { Palette256, TrueColour };
+
+  explicit TerminalDisplay(Colours Mode = Colours::Palette256, std::string Program = "mousetest");
+
+  // The terminal's size in cells; 0 for either means unknown and taken as large enough.
+  // A change of size draws everything again.
+  void Resize(int Columns, int Rows);
+  // Forgets what the terminal shows, so the next Render draws everything (after the
+  // terminal was resized, or left and taken over again).
+  void Invalidate();
+  bool TooSmall() const;
+  int Columns() const { return Width; }
+  int Rows() const { return Height; }
+
+  // Appends to Out the bytes that bring the terminal from the frame sent last to F, and
+  // keeps F as the frame sent. False, with nothing appended, when nothing had to be sent.
+  bool Render(const TerminalFrame& F, std::string& Out);
+
+  // The message shown in a terminal smaller than the PC screen.
+  std::string TooSmallMessage() const;
+
+ private:
+  void DrawCells(const TerminalFrame& F, bool All, std::string& Out);
+  void DrawMessage(std::string& Out);
+  void SetAttribute(Byte Attr, std::string& Out);
+  void Colour(bool Background, int Pc, std::string& Out) const;
+
+  Colours Mode;
+  std::string Program;
+  int Width = 0;
+  int Height = 0;
+  TerminalFrame Shown;
+  bool ShownValid = false;    // Shown is what the terminal has
+  bool MessageShown = false;  // the too-small message is on the terminal
+  int Pen = -1;               // attribute the terminal draws with; -1 unknown
+  int CursorShown = -1;       // text cursor visibility on the terminal; -1 unknown
+};
+
+}  // namespace platform

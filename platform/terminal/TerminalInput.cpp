@@ -1,0 +1,378 @@
+#include "platform/terminal/TerminalInput.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/terminal/Cp437.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char Esc = '\x1b';
+// Longer parameter lists than this are no sequence a terminal sends: garbage.
+constexpr std::size_t LongestSequence = 40;
+
+Word KeyWord(int Scan, int Ch) { return static_cast<Word>((Scan << 8) | Ch); }
+
+TerminalEvent KeyEvent(Word Key) {
+  TerminalEvent E;
+  E.Key = Key;
+  return E;
+}
+
+// Scan codes of the printable ASCII characters on a US keyboard, from 20h on.
+constexpr std::array<Byte, 95> PrintableScan = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
+};
+
+int ScanOf(unsigned char Ch) { return PrintableScan[Ch - 0x20u]; }
+
+// A byte below 80h on its own: printable characters, and the control characters the
+// keys of a PC keyboard give with Ctrl held.
+Word PlainKey(unsigned char Ch) {
+  switch (Ch) {
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;  // Backspace, whichever code the terminal sends for it
+    case 0x09:
+      return 0x0F09;
+    case 0x0A:
+      return 0x1C0A;  // Ctrl-Enter
+    case 0x0D:
+      return 0x1C0D;
+    case 0x00:
+      return 0x0300;  // Ctrl-@
+    case 0x1B:
+      return 0x011B;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    default:
+      break;
+  }
+  if (Ch < 0x20) return KeyWord(ScanOf(static_cast<unsigned char>(Ch + 0x40)), Ch);
+  return KeyWord(ScanOf(Ch), Ch);
+}
+
+// Alt with a printable key: the BIOS gives the scan code alone (the digit row and - =
+// have their own codes); other characters keep theirs.
+Word AltKey(unsigned char Ch) {
+  if (Ch >= 'a' && Ch <= 'z') return KeyWord(ScanOf(Ch), 0);
+  if (Ch >= 'A' && Ch <= 'Z') return KeyWord(ScanOf(Ch), 0);
+  if (Ch >= '1' && Ch <= '9') return KeyWord(0x78 + (Ch - '1'), 0);
+  if (Ch == '0') return 0x8100;
+  if (Ch == '-') return 0x8200;
+  if (Ch == '=') return 0x8300;
+  return PlainKey(Ch);
+}
+
+// Extended keys: scan code with character 0, plain and with Shift, Ctrl, Alt held
+// (0 where the BIOS has no code of its own and the plain code is given).
+struct Extended {
+  Byte Plain, Shift, Ctrl, Alt;
+};
+constexpr Extended Up{0x48, 0, 0x8D, 0x98}, Down{0x50, 0, 0x91, 0xA0}, Left{0x4B, 0, 0x73, 0x9B},
+    Right{0x4D, 0, 0x74, 0x9D}, Home{0x47, 0, 0x77, 0x97}, End{0x4F, 0, 0x75, 0x9F},
+    PageUp{0x49, 0, 0x84, 0x99}, PageDown{0x51, 0, 0x76, 0xA1}, Insert{0x52, 0, 0x92, 0xA2},
+    Delete{0x53, 0, 0x93, 0xA3}, F11{0x85, 0x87, 0x89, 0x8B}, F12{0x86, 0x88, 0x8A, 0x8C},
+    BackTab{0x0F, 0, 0, 0};
+
+// F1-F10 have codes in runs: 3Bh plain, 54h Shift, 5Eh Ctrl, 68h Alt.
+Extended FunctionKey(int N) {
+  if (N == 11) return F11;
+  if (N == 12) return F12;
+  const int I = N - 1;
+  return {static_cast<Byte>(0x3B + I), static_cast<Byte>(0x54 + I), static_cast<Byte>(0x5E + I),
+          static_cast<Byte>(0x68 + I)};
+}
+
+// Modifier parameter of an xterm key sequence: 1 + Shift 1 + Alt 2 + Ctrl 4.
+Word ExtendedKey(const Extended& K, int Modifier) {
+  const int Bits = Modifier > 1 ? Modifier - 1 : 0;
+  Byte Scan = K.Plain;
+  if ((Bits & 4) && K.Ctrl)
+    Scan = K.Ctrl;
+  else if ((Bits & 2) && K.Alt)
+    Scan = K.Alt;
+  else if ((Bits & 1) && K.Shift)
+    Scan = K.Shift;
+  return KeyWord(Scan, 0);
+}
+
+// The key of ESC [ n ~ (VT220 style); null when n is none.
+const Extended* TildeKey(int N, Extended& Function) {
+  switch (N) {
+    case 1:
+    case 7:
+      return &Home;
+    case 2:
+      return &Insert;
+    case 3:
+      return &Delete;
+    case 4:
+    case 8:
+      return &End;
+    case 5:
+      return &PageUp;
+    case 6:
+      return &PageDown;
+    default:
+      break;
+  }
+  // 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12.
+  int F = 0;
+  if (N >= 11 && N <= 15)
+    F = N - 10;
+  else if (N >= 17 && N <= 21)
+    F = N - 11;
+  else if (N == 23 || N == 24)
+    F = N - 12;
+  if (F == 0) return nullptr;
+  Function = FunctionKey(F);
+  return &Function;
+}
+
+// The key of a final letter after ESC [ or ESC O; null when none.
+const Extended* LetterKey(char Final, Extended& Function) {
+  switch (Final) {
+    case 'A':
+      return &Up;
+    case 'B':
+      return &Down;
+    case 'C':
+      return &Right;
+    case 'D':
+      return &Left;
+    case 'H':
+      return &Home;
+    case 'F':
+      return &End;
+    case 'Z':
+      return &BackTab;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      Function = FunctionKey(Final - 'P' + 1);
+      return &Function;
+    default:
+      return nullptr;
+  }
+}
+
+// The numbers of a parameter list "12;3;45"; a missing number counts as 0. False when
+// something else than digits and ';' is in it.
+bool Numbers(std::string_view P, std::vector<int>& Values) {
+  Values.assign(1, 0);
+  for (char C : P) {
+    if (C == ';') {
+      Values.push_back(0);
+    } else if (C >= '0' && C <= '9') {
+      int& V = Values.back();
+      if (V < 100000) V = V * 10 + (C - '0');
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void TerminalInput::Feed(std::string_view Bytes, Clock::time_point Now,
+                         std::vector<TerminalEvent>& Out) {
+  if (Bytes.empty()) return;
+  Held.append(Bytes);
+  LastByte = Now;
+  std::size_t At = 0;
+  while (At < Held.size()) {
+    const Step S = ParseOne(std::string_view(Held).substr(At), Out);
+    if (S.NeedMore) break;
+    At += S.Length;
+  }
+  Held.erase(0, At);
+}
+
+TerminalInput::Clock::time_point TerminalInput::Deadline() const {
+  return LastByte + (Held.size() == 1 && Held[0] == Esc ? EscapeTimeout : SequenceTimeout);
+}
+
+void TerminalInput::Expire(Clock::time_point Now, std::vector<TerminalEvent>& Out) {
+  if (!Waiting() || Now < Deadline()) return;
+  // A lone ESC was the Escape key; anything longer is an unfinished sequence or character
+  // and is dropped: no part of it may turn into keys.
+  if (Held.size() == 1 && Held[0] == Esc) Out.push_back(KeyEvent(0x011B));
+  Held.clear();
+  Discarding = false;
+}
+
+TerminalInput::Step TerminalInput::ParseOne(std::string_view S, std::vector<TerminalEvent>& Out) {
+  const auto Lead = static_cast<unsigned char>(S[0]);
+  if (Discarding) {
+    if (Lead >= 0x20 && Lead <= 0x3F) return {false, 1};
+    Discarding = false;
+    if (Lead >= 0x40 && Lead <= 0x7E) return {false, 1};
+  }
+  if (Lead == Esc) return ParseEscape(S, Out);
+  if (Lead >= 0x80) return ParseUtf8(S, Out);
+  Out.push_back(KeyEvent(PlainKey(Lead)));
+  return {false, 1};
+}
+
+TerminalInput::Step TerminalInput::ParseEscape(std::string_view S,
+                                               std::vector<TerminalEvent>& Out) {
+  if (S.size() < 2) return {true, 0};
+  const auto Next = static_cast<unsigned char>(S[1]);
+  if (Next == '[') return ParseCsi(S, Out);
+  if (Next == 'O') {
+    // SS3: cursor keys in application mode, F1-F4 (some terminals put a modifier
+    // before the final letter), keypad Enter.
+    std::size_t I = 2;
+    while (I < S.size() && I < LongestSequence && ((S[I] >= '0' && S[I] <= '9') || S[I] == ';'))
+      ++I;
+    if (I == S.size()) return {true, 0};
+    std::vector<int> Values;
+    Numbers(S.substr(2, I - 2), Values);
+    Extended Function{};
+    if (S[I] == 'M') {
+      Out.push_back(KeyEvent(0x1C0D));
+    } else if (const Extended* K = LetterKey(S[I], Function)) {
+      Out.push_back(KeyEvent(ExtendedKey(*K, Values.back())));
+    }
+    return {false, I + 1};
+  }
+  if (Next >= 0x20 && Next < 0x7F) {
+    Out.push_back(KeyEvent(AltKey(Next)));
+    return {false, 2};
+  }
+  // ESC before a control character, another ESC or a non-ASCII byte: the Escape key, and
+  // the byte after it starts afresh.
+  Out.push_back(KeyEvent(0x011B));
+  return {false, 1};
+}
+
+TerminalInput::Step TerminalInput::ParseCsi(std::string_view S, std::vector<TerminalEvent>& Out) {
+  if (S.size() < 3) return {true, 0};
+  if (S[2] == 'M') {
+    // Legacy mouse report: three bytes follow, each its value + 32, whatever they are.
+    if (S.size() < 6) return {true, 0};
+    const auto Byte3 = static_cast<unsigned char>(S[3]);
+    const auto Byte4 = static_cast<unsigned char>(S[4]);
+    const auto Byte5 = static_cast<unsigned char>(S[5]);
+    const int Code = Byte3 - 32;
+    // Legacy reports say "release" without saying which button.
+    Mouse(Code, Byte4 - 32, Byte5 - 32, (Code & 3) == 3 && !(Code & 32), Out);
+    return {false, 6};
+  }
+  if (S[2] == '[') {
+    // The Linux console's F1-F5: ESC [ [ A to E.
+    if (S.size() < 4) return {true, 0};
+    if (S[3] >= 'A' && S[3] <= 'E')
+      Out.push_back(KeyEvent(ExtendedKey(FunctionKey(S[3] - 'A' + 1), 1)));
+    return {false, 4};
+  }
+  // ESC [ parameters (30h-3Fh), intermediates (20h-2Fh), final (40h-7Eh).
+  std::size_t I = 2;
+  while (I < S.size()) {
+    const auto C = static_cast<unsigned char>(S[I]);
+    if (C >= 0x40 && C <= 0x7E) break;
+    if (C < 0x20 || C > 0x3F) return {false, I};  // broken off: the byte starts afresh
+    if (I >= LongestSequence) {
+      Discarding = true;
+      return {false, I};
+    }
+    ++I;
+  }
+  if (I == S.size()) return {true, 0};
+  const char Final = S[I];
+  const std::string_view Parameters = S.substr(2, I - 2);
+  const Step Done{false, I + 1};
+
+  std::vector<int> Values;
+  if (!Parameters.empty() && Parameters[0] == '<') {
+    if ((Final == 'M' || Final == 'm') && Numbers(Parameters.substr(1), Values) &&
+        Values.size() == 3)
+      Mouse(Values[0], Values[1], Values[2], Final == 'm', Out);
+    return Done;
+  }
+  if (!Numbers(Parameters, Values)) return Done;  // private or unknown: not a key
+  Extended Function{};
+  const Extended* K = nullptr;
+  int Modifier = Values.size() > 1 ? Values[1] : 1;
+  if (Final == '~') {
+    K = TildeKey(Values[0], Function);
+  } else {
+    K = LetterKey(Final, Function);
+  }
+  if (K != nullptr) Out.push_back(KeyEvent(ExtendedKey(*K, Modifier)));
+  return Done;
+}
+
+TerminalInput::Step TerminalInput::ParseUtf8(std::string_view S,
+                                             std::vector<TerminalEvent>& Out) const {
+  const auto Lead = static_cast<unsigned char>(S[0]);
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1Fu;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0Fu;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07u;
+  } else {
+    return {false, 1};  // not the start of a character: dropped
+  }
+  for (std::size_t I = 1; I < Length; ++I) {
+    if (I == S.size()) return {true, 0};
+    const auto C = static_cast<unsigned char>(S[I]);
+    if ((C & 0xC0) != 0x80) return {false, I};  // broken off: the byte starts afresh
+    Code = (Code << 6) | (C & 0x3Fu);
+  }
+  // The character goes in as the PC has it, with no scan code; one it lacks is dropped.
+  const int Ch = Cp437FromUnicode(Code);
+  if (Ch > 0) Out.push_back(KeyEvent(KeyWord(0, Ch)));
+  return {false, Length};
+}
+
+void TerminalInput::Mouse(int Code, int X, int Y, bool Released,
+                          std::vector<TerminalEvent>& Out) const {
+  if (Code < 0 || (Code & (64 | 128))) return;  // wheel and extra buttons: not the PC's
+  TerminalEvent E;
+  E.Column = std::clamp(X, 1, Columns);
+  E.Row = std::clamp(Y, 1, Rows);
+  // The terminal counts left, middle, right; the driver left, right, middle.
+  static constexpr int DriverButton[4] = {0, 2, 1, -1};
+  E.Button = DriverButton[Code & 3];
+  if (Released) {
+    E.Kind = TerminalEvent::Type::Release;
+  } else if (Code & 32) {
+    E.Kind = TerminalEvent::Type::Move;
+  } else if (E.Button < 0) {
+    return;  // a press of no button: nothing a terminal sends
+  } else {
+    E.Kind = TerminalEvent::Type::Press;
+  }
+  Out.push_back(E);
+}
+
+}  // namespace platform

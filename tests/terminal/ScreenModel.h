@@ -1,0 +1,164 @@
+#pragma once
+// ScreenModel: just enough of an xterm to replay what the terminal front end sends and
+// look at the result: cursor moves, colours, clearing, cursor visibility and UTF-8 text,
+// with autowrap off. Anything else it is sent is recorded as unexpected, so a test sees
+// a stray sequence instead of a silently wrong screen.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ScreenModel {
+  struct Cell {
+    char32_t Glyph = U' ';
+    std::string Foreground = "default";  // "5;231", "2;170;85;0" or "default"
+    std::string Background = "default";
+    int Writes = 0;  // glyphs written into the cell
+  };
+
+  ScreenModel(int Width = 80, int Height = 25)
+      : Columns(Width), Rows(Height), Cells(static_cast<std::size_t>(Width * Height)) {}
+
+  Cell& At(int Column0, int Row0) {
+    return Cells[static_cast<std::size_t>(Row0 * Columns + Column0)];
+  }
+
+  // The row's glyphs as UTF-8.
+  std::string RowText(int Row0) {
+    std::string S;
+    for (int C = 0; C < Columns; ++C) Append(S, At(C, Row0).Glyph);
+    return S;
+  }
+
+  int TotalWrites() const {
+    int N = 0;
+    for (const Cell& C : Cells) N += C.Writes;
+    return N;
+  }
+  void ClearWriteCounts() {
+    for (Cell& C : Cells) C.Writes = 0;
+  }
+
+  void Feed(std::string_view Bytes) {
+    Pending += Bytes;
+    std::size_t I = 0;
+    while (I < Pending.size()) {
+      const auto B = static_cast<unsigned char>(Pending[I]);
+      if (B == 0x1B) {
+        if (I + 1 >= Pending.size()) break;
+        if (Pending[I + 1] != '[') {
+          Unexpected.push_back(Pending.substr(I, 2));
+          I += 2;
+          continue;
+        }
+        std::size_t J = I + 2;
+        while (J < Pending.size() && !(Pending[J] >= 0x40 && Pending[J] <= 0x7E)) ++J;
+        if (J >= Pending.size()) break;
+        Csi(Pending.substr(I + 2, J - I - 2), Pending[J]);
+        I = J + 1;
+        continue;
+      }
+      std::size_t Length = B < 0x80 ? 1 : B < 0xE0 ? 2 : B < 0xF0 ? 3 : 4;
+      if (I + Length > Pending.size()) break;
+      char32_t Code = Length == 1   ? B
+                      : Length == 2 ? (B & 0x1F)
+                      : Length == 3 ? (B & 0x0F)
+                                    : (B & 0x07);
+      for (std::size_t K = 1; K < Length; ++K)
+        Code = (Code << 6) | (static_cast<unsigned char>(Pending[I + K]) & 0x3F);
+      Put(Code);
+      I += Length;
+    }
+    Pending.erase(0, I);
+  }
+
+  int Columns;
+  int Rows;
+  std::vector<Cell> Cells;
+  int CursorRow = 0;
+  int CursorColumn = 0;
+  bool CursorVisible = true;
+  bool Cleared = false;
+  std::string Foreground = "default";
+  std::string Background = "default";
+  std::vector<std::string> Unexpected;
+  std::string Pending;
+
+ private:
+  static void Append(std::string& S, char32_t C) {
+    if (C < 0x80) {
+      S += static_cast<char>(C);
+    } else if (C < 0x800) {
+      S += static_cast<char>(0xC0 | (C >> 6));
+      S += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+      S += static_cast<char>(0xE0 | (C >> 12));
+      S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      S += static_cast<char>(0x80 | (C & 0x3F));
+    }
+  }
+
+  static std::vector<int> Numbers(std::string_view P) {
+    std::vector<int> V(1, 0);
+    for (char C : P) {
+      if (C == ';')
+        V.push_back(0);
+      else
+        V.back() = V.back() * 10 + (C - '0');
+    }
+    return V;
+  }
+
+  void Put(char32_t Code) {
+    if (CursorColumn >= Columns || CursorRow >= Rows) {
+      Unexpected.push_back("glyph outside the screen");
+      return;
+    }
+    Cell& C = At(CursorColumn, CursorRow);
+    C.Glyph = Code;
+    C.Foreground = Foreground;
+    C.Background = Background;
+    ++C.Writes;
+    // Autowrap is off: the last column keeps being overwritten.
+    if (CursorColumn < Columns - 1)
+      ++CursorColumn;
+    else
+      CursorColumn = Columns;
+  }
+
+  void Csi(std::string_view P, char Final) {
+    if (Final == 'H') {
+      const auto V = Numbers(P);
+      CursorRow = (V[0] > 0 ? V[0] : 1) - 1;
+      CursorColumn = (V.size() > 1 && V[1] > 0 ? V[1] : 1) - 1;
+    } else if (Final == 'J' && P == "2") {
+      for (Cell& C : Cells) C = Cell{' ', Foreground, Background, 0};
+      Cleared = true;
+    } else if ((Final == 'h' || Final == 'l') && P == "?25") {
+      CursorVisible = Final == 'h';
+    } else if (Final == 'm') {
+      Sgr(P);
+    } else {
+      Unexpected.push_back(std::string(P) + Final);
+    }
+  }
+
+  void Sgr(std::string_view P) {
+    const auto V = Numbers(P);
+    for (std::size_t I = 0; I < V.size(); ++I) {
+      if (V[I] == 0) {
+        Foreground = Background = "default";
+      } else if ((V[I] == 38 || V[I] == 48) && I + 2 < V.size() && V[I + 1] == 5) {
+        (V[I] == 38 ? Foreground : Background) = "5;" + std::to_string(V[I + 2]);
+        I += 2;
+      } else if ((V[I] == 38 || V[I] == 48) && I + 4 < V.size() && V[I + 1] == 2) {
+        (V[I] == 38 ? Foreground : Background) = "2;" + std::to_string(V[I + 2]) + ";" +
+                                                 std::to_string(V[I + 3]) + ";" +
+                                                 std::to_string(V[I + 4]);
+        I += 4;
+      } else {
+        Unexpected.push_back("SGR " + std::to_string(V[I]));
+      }
+    }
+  }
+};

@@ -1,0 +1,332 @@
+#include "platform/terminal/TerminalDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/terminal/Cp437.h"
+#include "tests/terminal/ScreenModel.h"
+
+using platform::Machine;
+using platform::TerminalDisplay;
+using platform::TerminalFrame;
+
+namespace {
+
+// The 256-colour palette entries the display is expected to use for the PC colours.
+const char* const Palette[16] = {"5;16",  "5;19",  "5;34",  "5;37", "5;124", "5;127",
+                                 "5;130", "5;248", "5;240", "5;63", "5;83",  "5;87",
+                                 "5;203", "5;207", "5;227", "5;231"};
+
+// The text on the model's rows, rows joined by a blank, trailing blanks dropped.
+std::string Words(ScreenModel& M) {
+  std::string Text;
+  for (int Row = 0; Row < M.Rows; ++Row) {
+    std::string Line = M.RowText(Row);
+    Line.erase(Line.find_last_not_of(' ') + 1);
+    if (!Line.empty()) Text += (Text.empty() ? "" : " ") + Line;
+  }
+  return Text;
+}
+
+TerminalFrame Blank(Word Cell = 0x0720) {
+  TerminalFrame F;
+  F.Cells.fill(Cell);
+  return F;
+}
+
+class Display : public testing::Test {
+ protected:
+  // Renders F, replays the bytes on the model; answers the bytes.
+  std::string Show(const TerminalFrame& F) {
+    std::string Out;
+    D.Render(F, Out);
+    Model.Feed(Out);
+    EXPECT_TRUE(Model.Unexpected.empty()) << Model.Unexpected.front();
+    return Out;
+  }
+
+  // The model shows F's cells with their glyphs and colours.
+  void ExpectShows(const TerminalFrame& F) {
+    for (int Row = 0; Row < TerminalFrame::Rows; ++Row)
+      for (int Column = 0; Column < TerminalFrame::Columns; ++Column) {
+        const Word W = F.Cells[static_cast<std::size_t>(Row * TerminalFrame::Columns + Column)];
+        const auto& C = Model.At(Column, Row);
+        ASSERT_EQ(C.Glyph, platform::Cp437ToUnicode(static_cast<Byte>(W & 0xFF)))
+            << "cell " << Column << "," << Row;
+        ASSERT_EQ(C.Foreground, Palette[(W >> 8) & 0x0F]) << "cell " << Column << "," << Row;
+        ASSERT_EQ(C.Background, Palette[W >> 12]) << "cell " << Column << "," << Row;
+      }
+  }
+
+  TerminalDisplay D;
+  ScreenModel Model;
+};
+
+}  // namespace
+
+TEST_F(Display, the_first_frame_clears_and_draws_every_cell) {
+  TerminalFrame F = Blank();
+  F.At(0, 0) = 0x1F41;
+  F.At(79, 24) = 0x4E5A;
+  Show(F);
+  EXPECT_TRUE(Model.Cleared);
+  EXPECT_EQ(Model.TotalWrites(), 80 * 25);
+  ExpectShows(F);
+}
+
+TEST_F(Display, an_unchanged_frame_sends_nothing) {
+  const TerminalFrame F = Blank();
+  Show(F);
+  std::string Out;
+  EXPECT_FALSE(D.Render(F, Out));
+  EXPECT_TRUE(Out.empty());
+}
+
+TEST_F(Display, only_the_changed_cells_are_sent) {
+  TerminalFrame F = Blank();
+  Show(F);
+  Model.ClearWriteCounts();
+  F.At(5, 2) = 0x0741;
+  F.At(6, 2) = 0x0742;
+  F.At(79, 24) = 0x2F43;
+  F.At(0, 10) = 0x0744;
+  Show(F);
+  EXPECT_EQ(Model.TotalWrites(), 4);
+  for (auto [Column, Row] : {std::pair{5, 2}, {6, 2}, {79, 24}, {0, 10}})
+    EXPECT_EQ(Model.At(Column, Row).Writes, 1) << Column << "," << Row;
+  ExpectShows(F);
+}
+
+TEST_F(Display, a_run_of_changed_cells_needs_one_cursor_move) {
+  TerminalFrame F = Blank();
+  Show(F);
+  for (int Column = 10; Column < 15; ++Column) F.At(Column, 3) = 0x0730;
+  const std::string Out = Show(F);
+  EXPECT_EQ(Out, "\x1b[4;11H00000");
+}
+
+TEST_F(Display, a_colour_is_sent_only_where_it_changes) {
+  TerminalFrame F = Blank();
+  Show(F);
+  F.At(0, 0) = 0x1741;  // background changes only
+  F.At(1, 0) = 0x1E42;  // then foreground only
+  F.At(2, 0) = 0x1E43;  // nothing
+  EXPECT_EQ(Show(F), "\x1b[1;1H\x1b[48;5;19mA\x1b[38;5;227mBC");
+}
+
+TEST_F(Display, every_frame_of_a_random_sequence_is_shown_exactly) {
+  std::mt19937 Random(437);
+  TerminalFrame F = Blank();
+  for (int Step = 0; Step < 200; ++Step) {
+    const int Changes = static_cast<int>(Random() % 60);
+    for (int I = 0; I < Changes; ++I)
+      F.Cells[Random() % F.Cells.size()] = static_cast<Word>(Random());
+    Show(F);
+    ExpectShows(F);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(Display, the_pc_colours_map_to_fixed_palette_entries) {
+  TerminalFrame F = Blank();
+  for (int Attr = 0; Attr < 256; ++Attr)
+    F.Cells[static_cast<std::size_t>(Attr)] = static_cast<Word>(Attr << 8 | 'x');
+  Show(F);
+  ExpectShows(F);
+  EXPECT_EQ(Model.At(6, 0).Foreground, "5;130") << "brown is dark yellow";
+  // Bit 7 is a bright background, never blink.
+  EXPECT_EQ(Model.At(0xF0 % 80, 0xF0 / 80).Background, "5;231");
+}
+
+TEST(DisplayTrueColour, sends_the_pc_palette_as_24_bit_colours) {
+  TerminalDisplay D(TerminalDisplay::Colours::TrueColour);
+  ScreenModel Model;
+  TerminalFrame F = Blank(0x6E41);  // yellow on brown
+  F.At(1, 0) = 0x9041;              // black on light blue
+  std::string Out;
+  D.Render(F, Out);
+  Model.Feed(Out);
+  EXPECT_TRUE(Model.Unexpected.empty());
+  EXPECT_EQ(Model.At(0, 0).Foreground, "2;255;255;85");
+  EXPECT_EQ(Model.At(0, 0).Background, "2;170;85;0");
+  EXPECT_EQ(Model.At(1, 0).Foreground, "2;0;0;0");
+  EXPECT_EQ(Model.At(1, 0).Background, "2;85;85;255");
+}
+
+TEST_F(Display, characters_show_as_their_code_page_437_glyphs) {
+  struct Case {
+    Byte Ch;
+    const char* Glyph;
+  };
+  const Case Cases[] = {{0x00, " "}, {0x01, "☺"}, {0x1F, "▼"}, {0x41, "A"},
+                        {0x7F, "⌂"}, {0xB1, "▒"}, {0xC9, "╔"}, {0x86, "å"},
+                        {0x84, "ä"}, {0x94, "ö"}, {0xDB, "█"}, {0xFF, "\u00A0"}};
+  TerminalFrame F = Blank();
+  for (std::size_t I = 0; I < std::size(Cases); ++I)
+    F.At(static_cast<int>(I), 0) = static_cast<Word>(0x0700 | Cases[I].Ch);
+  Show(F);
+  const std::string Row = Model.RowText(0);
+  std::string Expected;
+  for (const auto& C : Cases) Expected += C.Glyph;
+  EXPECT_EQ(Row.substr(0, Expected.size()), Expected);
+}
+
+TEST_F(Display, the_cursor_follows_the_bios_cursor) {
+  TerminalFrame F = Blank();
+  F.CursorVisible = true;
+  F.CursorRow = 4;
+  F.CursorColumn = 9;
+  Show(F);
+  EXPECT_TRUE(Model.CursorVisible);
+  EXPECT_EQ(Model.CursorRow, 4);
+  EXPECT_EQ(Model.CursorColumn, 9);
+
+  F.CursorColumn = 10;
+  EXPECT_EQ(Show(F), "\x1b[5;11H") << "a move alone sends a move alone";
+
+  F.At(0, 0) = 0x0758;
+  Show(F);
+  EXPECT_EQ(Model.CursorRow, 4) << "put back after drawing";
+  EXPECT_EQ(Model.CursorColumn, 10);
+
+  F.CursorVisible = false;
+  EXPECT_EQ(Show(F), "\x1b[?25l");
+  EXPECT_FALSE(Model.CursorVisible);
+  F.CursorRow = 20;
+  EXPECT_EQ(Show(F), "") << "a hidden cursor's moves are not sent";
+}
+
+TEST_F(Display, a_terminal_larger_than_the_screen_shows_it_at_the_top_left) {
+  ScreenModel Large(100, 30);
+  D.Resize(100, 30);
+  const TerminalFrame F = Blank(0x1F23);
+  std::string Out;
+  D.Render(F, Out);
+  Large.Feed(Out);
+  EXPECT_TRUE(Large.Unexpected.empty());
+  for (int Row = 0; Row < 30; ++Row)
+    for (int Column = 0; Column < 100; ++Column) {
+      const bool Inside = Row < 25 && Column < 80;
+      ASSERT_EQ(Large.At(Column, Row).Glyph, Inside ? U'#' : U' ') << Column << "," << Row;
+      ASSERT_EQ(Large.At(Column, Row).Writes, Inside ? 1 : 0);
+    }
+}
+
+TEST_F(Display, a_terminal_too_small_gets_a_message_then_a_full_drawing_when_resized) {
+  D.Resize(60, 20);
+  EXPECT_TRUE(D.TooSmall());
+  ScreenModel Small(60, 20);
+  TerminalFrame F = Blank(0x1F23);
+  std::string Out;
+  EXPECT_TRUE(D.Render(F, Out));
+  Small.Feed(Out);
+  EXPECT_TRUE(Small.Unexpected.empty());
+  EXPECT_FALSE(Small.CursorVisible);
+  const std::string Text = Words(Small);
+  EXPECT_NE(Text.find("mousetest needs a terminal of at least 80 x 25; this one is 60 x 20"),
+            std::string::npos)
+      << Text;
+  EXPECT_EQ(Text.find('#'), std::string::npos) << "no part of the screen";
+
+  Out.clear();
+  F.At(3, 3) = 0x0741;
+  EXPECT_FALSE(D.Render(F, Out)) << "the message stays while the size does";
+
+  D.Resize(80, 25);
+  Show(F);
+  EXPECT_TRUE(Model.Cleared);
+  ExpectShows(F);
+}
+
+TEST_F(Display, the_message_is_wrapped_to_a_narrow_terminal) {
+  D.Resize(24, 10);
+  ScreenModel Narrow(24, 10);
+  std::string Out;
+  D.Render(Blank(), Out);
+  Narrow.Feed(Out);
+  EXPECT_TRUE(Narrow.Unexpected.empty()) << Narrow.Unexpected.front();
+  EXPECT_EQ(Words(Narrow), D.TooSmallMessage());
+}
+
+TEST_F(Display, invalidate_draws_everything_again) {
+  const TerminalFrame F = Blank();
+  Show(F);
+  D.Invalidate();
+  Model.ClearWriteCounts();
+  Show(F);
+  EXPECT_EQ(Model.TotalWrites(), 80 * 25);
+}
+
+class Pointer : public testing::Test {
+ protected:
+  Pointer() {
+    // Show the pointer: reset, then one show brings the counter to 0.
+    platform::Registers R;
+    R.AX = 0x0000;
+    PC.Mouse().Call(R);
+    R.AX = 0x0001;
+    PC.Mouse().Call(R);
+    // White on blue everywhere.
+    Byte* V = PC.VideoMemory();
+    for (std::size_t I = 0; I < Machine::VideoBytes; I += 2) {
+      V[I] = 'x';
+      V[I + 1] = 0x1F;
+    }
+  }
+  Machine PC;
+};
+
+TEST_F(Pointer, the_pointer_cell_is_inverted_and_keeps_its_character) {
+  PC.Mouse().MoveToCell(10, 5);
+  const TerminalFrame F = TerminalFrame::Of(PC);
+  EXPECT_EQ(F.At(9, 4), 0x6078) << "attribute 1Fh shows as 60h";
+  EXPECT_EQ(F.At(10, 4), 0x1F78);
+  EXPECT_EQ(PC.AttrAt(10, 5), 0x1F) << "video memory is left alone";
+}
+
+TEST_F(Pointer, the_pointer_formula_clears_blink_and_intensity) {
+  struct Case {
+    Byte Attr, Shown;
+  };
+  for (const Case C :
+       {Case{0x07, 0x70}, Case{0x70, 0x07}, Case{0x8F, 0x70}, Case{0x4E, 0x31}, Case{0x00, 0x77}}) {
+    PC.VideoMemory()[1] = C.Attr;
+    PC.Mouse().MoveToCell(1, 1);
+    EXPECT_EQ(TerminalFrame::Of(PC).At(0, 0) >> 8, C.Shown) << int(C.Attr);
+  }
+}
+
+TEST_F(Pointer, the_pointer_leaves_no_trace_when_it_moves_or_hides) {
+  TerminalDisplay D;
+  ScreenModel Model;
+  std::string Out;
+  PC.Mouse().MoveToCell(10, 5);
+  D.Render(TerminalFrame::Of(PC), Out);
+  PC.Mouse().MoveToCell(11, 5);
+  D.Render(TerminalFrame::Of(PC), Out);
+  Model.Feed(Out);
+  EXPECT_EQ(Model.At(9, 4).Background, Palette[1]) << "old cell put back";
+  EXPECT_EQ(Model.At(10, 4).Background, Palette[6]);
+
+  platform::Registers R;
+  R.AX = 0x0002;  // hide
+  PC.Mouse().Call(R);
+  Out.clear();
+  D.Render(TerminalFrame::Of(PC), Out);
+  Model.Feed(Out);
+  EXPECT_EQ(Model.At(10, 4).Background, Palette[1]) << "gone when hidden";
+}
+
+TEST_F(Pointer, the_pointer_is_hidden_inside_the_exclusion_area) {
+  platform::Registers R;
+  R.AX = 0x0010;
+  R.CX = 0;
+  R.DX = 0;
+  R.SI = 80;
+  R.DI = 80;
+  PC.Mouse().Call(R);
+  PC.Mouse().MoveToCell(2, 2);
+  EXPECT_EQ(TerminalFrame::Of(PC).At(1, 1), 0x1F78);
+}
