@@ -9,7 +9,10 @@
 // driver's do. It never draws: front ends compose the pointer onto what they display,
 // asking PointerVisible() and PointerCell().
 //
-// Front ends feed it the hardware side: MoveTo, Press, Release.
+// Front ends feed it the hardware side: MoveTo, Press, Release. They know where the pointer
+// is rather than how far the mouse moved, so the speed settings are kept and reported but
+// do not scale movement. The exclusion area, once set, stays in force until the next show
+// or reset; while it is, the pointer is not shown when it is inside it.
 //
 // Without a driver installed every function leaves the registers as the caller passed
 // them, except function 00h, which answers AX = 0. The toolbox passes zero in every
