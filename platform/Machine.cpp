@@ -1,5 +1,6 @@
 #include "platform/Machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,17 +67,27 @@ Byte Machine::ReadPort(Word Port) {
   return Status;
 }
 
+namespace {
+bool OnScreen(int Column, int Row) {
+  return Column >= 1 && Column <= Machine::Columns && Row >= 1 && Row <= Machine::Rows;
+}
+std::size_t CellByte(int Column, int Row) {
+  return static_cast<std::size_t>(((Row - 1) * Machine::Columns + (Column - 1)) * 2);
+}
+}  // namespace
+
 Byte Machine::CharAt(int Column, int Row) const {
-  return Video[static_cast<std::size_t>(((Row - 1) * Columns + (Column - 1)) * 2)];
+  return OnScreen(Column, Row) ? Video[CellByte(Column, Row)] : 0;
 }
 
 Byte Machine::AttrAt(int Column, int Row) const {
-  return Video[static_cast<std::size_t>(((Row - 1) * Columns + (Column - 1)) * 2 + 1)];
+  return OnScreen(Column, Row) ? Video[CellByte(Column, Row) + 1] : 0;
 }
 
 std::string Machine::RowText(int Row, int Column, int Count) const {
   std::string Text;
-  for (int X = Column; X < Column + Count && X <= Columns; ++X)
+  if (Row < 1 || Row > Rows) return Text;
+  for (int X = std::max(Column, 1); X < Column + Count && X <= Columns; ++X)
     Text += static_cast<char>(CharAt(X, Row));
   return Text;
 }

@@ -52,9 +52,10 @@ class Machine {
   // Video memory at B800:0000, row after row, character then attribute.
   Byte* VideoMemory() { return Video.data(); }
   std::span<const Byte, VideoBytes> Display() const { return Video; }
-  Byte CharAt(int Column, int Row) const;  // 1-based cell
+  // A 1-based cell's character and attribute; 0 for a cell off the screen.
+  Byte CharAt(int Column, int Row) const;
   Byte AttrAt(int Column, int Row) const;
-  // The characters of a row from Column on, Count of them (for tests and front ends).
+  // The characters of a row from Column on, Count of them, as far as the screen goes.
   std::string RowText(int Row, int Column = 1, int Count = Columns) const;
 
   // BIOS cursor: shape (2000h hides it) and position, 0-based as the BIOS keeps it.

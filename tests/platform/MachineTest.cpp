@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/headless/HeadlessFrontEnd.h"
@@ -16,6 +17,16 @@ TEST(Machine, starts_with_a_blank_screen_and_the_default_cursor) {
   EXPECT_EQ(M.AttrAt(80, 25), 0x07);
   EXPECT_EQ(M.CursorShape(), 0x0607);
   EXPECT_TRUE(M.CursorVisible());
+}
+
+TEST(Machine, cells_off_the_screen_read_as_zero) {
+  Machine M;
+  for (auto [Column, Row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}}) {
+    EXPECT_EQ(M.CharAt(Column, Row), 0);
+    EXPECT_EQ(M.AttrAt(Column, Row), 0);
+  }
+  EXPECT_EQ(M.RowText(26), "");
+  EXPECT_EQ(M.RowText(1, 79, 5), "  ");
 }
 
 TEST(Machine, video_service_sets_and_reads_the_cursor) {
