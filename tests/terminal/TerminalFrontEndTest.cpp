@@ -204,3 +204,12 @@ TEST_F(FrontEnd, on_exit_the_terminal_is_restored_once) {
   EXPECT_EQ(P.Read(100ms), "") << "nothing after the restore";
   EXPECT_EQ(PC.AttachedFrontEnd(), nullptr);
 }
+
+TEST_F(FrontEnd, a_run_time_error_restores_the_terminal_before_the_program_ends) {
+  PassesUntilOutput();
+  platform::UseMachine Current(PC);
+  EXPECT_EXIT(platform::RunError(203), testing::ExitedWithCode(203), "^Runtime error 203\n$");
+  const std::string Sent = P.Read(1000ms);
+  EXPECT_NE(Sent.find(platform::TerminalHost::RestoreSequence()), std::string::npos);
+  EXPECT_TRUE(P.Settings().c_lflag & ICANON);
+}
