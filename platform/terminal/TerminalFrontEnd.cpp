@@ -37,7 +37,6 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, int In, int
 TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, TerminalDisplay::Colours Mode)
     : M(Owner), Display(Mode) {
   const auto Now = Clock::now();
-  LastActivity = Now;
   NextRead = Now;
   NextFrame = Now;
 }
@@ -55,15 +54,36 @@ void TerminalFrontEnd::OnService(Service Kind) {
   bool Arrived = false;
   if (Now >= NextRead) Arrived = ReadInput(Now);
   FollowResize();
+  const bool Test = Kind == Service::Keyboard;
+  const bool New = Test && ShowsSomethingNew();
+  if (New) Unsent = true;
   // Frames go out at the keyboard test, which ends a pass of the program's loop, so a
   // frame shows whole passes; a program that never tests the keyboard is shown too,
   // a frame late.
-  if (Now >= NextFrame && (Kind == Service::Keyboard || Now >= NextFrame + FramePeriod))
-    Present(Now);
-  if (Kind == Service::Keyboard && !Arrived && Now - LastActivity >= IdleAfter) {
-    // Whatever changed goes out before the wait, so the wait never holds it back.
-    if (!Present(Now)) WaitForInput(Now);
-  }
+  if (Now >= NextFrame && (Test || Now >= NextFrame + FramePeriod)) Present(Now);
+  if (!Test) return;
+  // Nothing came in and the pass changed nothing: the program is only waiting.
+  const bool Quiet = !Arrived && !InputSinceTest && !New;
+  InputSinceTest = false;
+  if (Quiet) WaitForInput(Now);
+}
+
+bool TerminalFrontEnd::ShowsSomethingNew() {
+  const auto Video = M.Display();
+  const MouseDriver& Mouse = M.Mouse();
+  const bool Same = std::equal(Video.begin(), Video.end(), SeenVideo.begin()) &&
+                    SeenCursorShape == M.CursorShape() && SeenCursorRow == M.CursorRow() &&
+                    SeenCursorColumn == M.CursorColumn() &&
+                    SeenPointerVisible == Mouse.PointerVisible() &&
+                    (!SeenPointerVisible || SeenPointer == Mouse.PointerCell());
+  if (Same) return false;
+  std::copy(Video.begin(), Video.end(), SeenVideo.begin());
+  SeenCursorShape = M.CursorShape();
+  SeenCursorRow = M.CursorRow();
+  SeenCursorColumn = M.CursorColumn();
+  SeenPointerVisible = Mouse.PointerVisible();
+  SeenPointer = Mouse.PointerCell();
+  return true;
 }
 
 bool TerminalFrontEnd::ReadInput(Clock::time_point Now) {
@@ -79,7 +99,7 @@ bool TerminalFrontEnd::ReadInput(Clock::time_point Now) {
     if (static_cast<std::size_t>(N) < sizeof Buffer) break;
   }
   Input.Expire(Now, Events);
-  if (Arrived) LastActivity = Now;
+  if (Arrived) InputSinceTest = true;
   Deliver();
   return Arrived;
 }
@@ -129,6 +149,7 @@ bool TerminalFrontEnd::Present(Clock::time_point Now) {
     return false;
   }
   Bytes.clear();
+  Unsent = false;
   if (!Display.Render(TerminalFrame::Of(M), Bytes)) {
     // Nothing new: look again shortly, not at every service call.
     NextFrame = Now + CheckPeriod;
@@ -136,23 +157,26 @@ bool TerminalFrontEnd::Present(Clock::time_point Now) {
   }
   Host.Write(Bytes);
   LastFlush = Now;
-  LastActivity = Now;
   NextFrame = Now + FramePeriod;
   return true;
 }
 
 void TerminalFrontEnd::WaitForInput(Clock::time_point Now) {
   auto Wait = IdleWait;
+  // A change waiting for its frame is sent on time: the wait ends when the frame is due.
+  if (Unsent) Wait = std::min(Wait, std::max<Clock::duration>(NextFrame - Now, {}));
   // A lone ESC waiting to become the Escape key must not wait longer than its timeout.
   if (Input.Waiting()) Wait = std::min(Wait, std::max<Clock::duration>(Input.Deadline() - Now, {}));
-  const auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Wait).count();
+  // ppoll takes the wait to the nanosecond, so a frame due is not overshot by rounding.
+  const auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Wait).count();
+  const timespec Timeout{static_cast<time_t>(Ns / 1000000000), static_cast<long>(Ns % 1000000000)};
   pollfd P{Host.Input(), POLLIN, 0};
-  const int Ready = ::poll(&P, 1, static_cast<int>(Ms));
+  const int Ready = ::ppoll(&P, 1, &Timeout, nullptr);
   const auto After = Clock::now();
   if (Ready > 0 && !(P.revents & POLLIN)) {
     // Hung up or broken: poll answers at once from now on. Sleep instead, so the loop
     // does not spin until the hangup signal ends the program.
-    ::poll(nullptr, 0, static_cast<int>(Ms));
+    ::ppoll(nullptr, 0, &Timeout, nullptr);
   } else if (Ready > 0 || Input.Waiting()) {
     ReadInput(After);  // input came, or a lone ESC is due to become the Escape key
   } else {

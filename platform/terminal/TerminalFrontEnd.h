@@ -4,15 +4,18 @@
 // It draws the PC's text screen with the mouse pointer composed onto it, at most once a
 // 60 Hz frame and only the cells that changed; turns the terminal's mouse reports into the
 // driver's hardware side and typed keys into the BIOS keyboard buffer. The machine calls
-// it before every service; it reads input at most every millisecond, and while the
-// program loops idle (no input, nothing new on screen) it lets the keyboard test wait a
-// few milliseconds for input, so an idle program costs next to nothing. The terminal is
-// put back however the program ends (see TerminalHost).
+// it before every service; it reads input at most every millisecond. A keyboard test that
+// finds nothing new since the one before (no input, the same screen, cursor and pointer)
+// means the program is only waiting, so it waits for input in poll() for a few
+// milliseconds, never past the frame that is due: an idle program, or one that only
+// follows the mouse, costs next to nothing. The terminal is put back however the program
+// ends (see TerminalHost).
 //
 //   std::string Problem;
 //   auto Terminal = platform::TerminalFrontEnd::Open(PC, Problem);
 //   if (!Terminal) { std::fprintf(stderr, "%s\n", Problem.c_str()); return 1; }
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -32,8 +35,6 @@ class TerminalFrontEnd final : public FrontEnd {
   static constexpr Clock::duration FramePeriod = std::chrono::microseconds(16667);
   // How often input is looked for, and the screen for changes, while the program runs.
   static constexpr Clock::duration CheckPeriod = std::chrono::milliseconds(1);
-  // No input and nothing new on screen for this long: the program is idle.
-  static constexpr Clock::duration IdleAfter = std::chrono::milliseconds(50);
   // The longest an idle keyboard test waits for input. Input ends the wait at once; this
   // bounds how late a change on screen that no input caused is seen, well inside a frame.
   // Each wake costs a context switch: longer waits make an idle program cheaper.
@@ -59,6 +60,8 @@ class TerminalFrontEnd final : public FrontEnd {
   void FollowResize();
   // Sends the frame if it differs from the one sent last; true when it did.
   bool Present(Clock::time_point Now);
+  // Notes what the machine shows now; true when it differs from the last keyboard test.
+  bool ShowsSomethingNew();
   void WaitForInput(Clock::time_point Now);
 
   Machine& M;
@@ -70,7 +73,16 @@ class TerminalFrontEnd final : public FrontEnd {
   Clock::time_point NextRead{};
   Clock::time_point NextFrame{};
   Clock::time_point LastFlush{};
-  Clock::time_point LastActivity{};
+  // What the machine showed at the last keyboard test, and whether input came since.
+  std::array<Byte, Machine::VideoBytes> SeenVideo{};
+  Word SeenCursorShape = 0;
+  int SeenCursorRow = -1;
+  int SeenCursorColumn = -1;
+  bool SeenPointerVisible = false;
+  MouseDriver::Point SeenPointer;
+  bool InputSinceTest = false;
+  // A change was seen that has not been sent yet (its frame is not due).
+  bool Unsent = false;
 };
 
 }  // namespace platform
