@@ -69,20 +69,9 @@ void TerminalFrontEnd::OnService(Service Kind) {
 }
 
 bool TerminalFrontEnd::ShowsSomethingNew() {
-  const auto Video = M.Display();
-  const MouseDriver& Mouse = M.Mouse();
-  const bool Same = std::equal(Video.begin(), Video.end(), SeenVideo.begin()) &&
-                    SeenCursorShape == M.CursorShape() && SeenCursorRow == M.CursorRow() &&
-                    SeenCursorColumn == M.CursorColumn() &&
-                    SeenPointerVisible == Mouse.PointerVisible() &&
-                    (!SeenPointerVisible || SeenPointer == Mouse.PointerCell());
-  if (Same) return false;
-  std::copy(Video.begin(), Video.end(), SeenVideo.begin());
-  SeenCursorShape = M.CursorShape();
-  SeenCursorRow = M.CursorRow();
-  SeenCursorColumn = M.CursorColumn();
-  SeenPointerVisible = Mouse.PointerVisible();
-  SeenPointer = Mouse.PointerCell();
+  TerminalFrame Now = TerminalFrame::Of(M);
+  if (Now == Seen) return false;
+  Seen = Now;
   return true;
 }
 

@@ -15,7 +15,6 @@
 //   auto Terminal = platform::TerminalFrontEnd::Open(PC, Problem);
 //   if (!Terminal) { std::fprintf(stderr, "%s\n", Problem.c_str()); return 1; }
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -74,12 +73,7 @@ class TerminalFrontEnd final : public FrontEnd {
   Clock::time_point NextFrame{};
   Clock::time_point LastFlush{};
   // What the machine showed at the last keyboard test, and whether input came since.
-  std::array<Byte, Machine::VideoBytes> SeenVideo{};
-  Word SeenCursorShape = 0;
-  int SeenCursorRow = -1;
-  int SeenCursorColumn = -1;
-  bool SeenPointerVisible = false;
-  MouseDriver::Point SeenPointer;
+  TerminalFrame Seen;
   bool InputSinceTest = false;
   // A change was seen that has not been sent yet (its frame is not due).
   bool Unsent = false;
