@@ -25,22 +25,27 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   echo "--- pane:"
-  tmx capture-pane -p -t try 2>/dev/null || true
+  tmx capture-pane -p -t "$SESSION" 2>/dev/null || true
   exit 1
 }
 
 # Starts the program in a fresh session of Columns x Rows; the pane stays after it ends.
 # The pane's shell traps SIGINT (a handler, not an ignore, so the program still gets the
 # default) so that Ctrl-C ends the program and not the shell that records its status.
+# Each run gets a session of its own: killing the last session ends the tmux server, and
+# a client starting the next one at that moment can meet the server on its way out.
+RUNS=0
+SESSION=try0
 start() {
   rm -f "$WORK"/status "$WORK"/before "$WORK"/after
-  tmx kill-session -t try 2>/dev/null || true
-  tmx new-session -d -s try -x "$1" -y "$2" \
+  RUNS=$((RUNS + 1))
+  SESSION=try$RUNS
+  tmx new-session -d -s "$SESSION" -x "$1" -y "$2" \
     "trap : INT; stty -g > $WORK/before; '$BIN'; echo \$? > $WORK/status; stty -g > $WORK/after; sleep 600"
 }
 
-line() { tmx capture-pane -p -t try | sed -n "${1}p"; }
-flags() { tmx display-message -p -t try '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
+line() { tmx capture-pane -p -t "$SESSION" | sed -n "${1}p"; }
+flags() { tmx display-message -p -t "$SESSION" '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
 
 # Waits up to 10 s for pane line $1 to match the extended regular expression $2.
 wait_line() {
@@ -61,10 +66,10 @@ wait_end() {
   [[ $(cat "$WORK/status") == "$1" ]] || fail "exit status $(cat "$WORK/status"), wanted $1"
   cmp -s "$WORK/before" "$WORK/after" || fail "stty settings not restored"
   [[ $(flags) == "0 0 0 1" ]] || fail "modes after the end: '$(flags)', wanted normal screen, no mouse, cursor"
-  ! tmx capture-pane -p -t try | grep -q FALSE || fail "the tester's screen is still there"
+  ! tmx capture-pane -p -t "$SESSION" | grep -q FALSE || fail "the tester's screen is still there"
 }
 
-sgr() { tmx send-keys -t try -l "$(printf '\033[<%s' "$1")"; }
+sgr() { tmx send-keys -t "$SESSION" -l "$(printf '\033[<%s' "$1")"; }
 
 echo "1. the four lines at column 34, mouse reports, a key ends it"
 start 100 30
@@ -81,26 +86,26 @@ wait_line 15 '^ {33} TRUE  FALSE$'
 sgr '0;21;8m'
 wait_line 14 '^ {33}21 {9}8$'
 wait_line 15 '^ {33}FALSE  FALSE$'
-tmx send-keys -t try q
+tmx send-keys -t "$SESSION" q
 wait_end 0
 
 echo "2. Ctrl-C ends it and the terminal is given back"
 start 100 30
 wait_line 15 '^ {33}FALSE  FALSE$'
-tmx send-keys -t try C-c
+tmx send-keys -t "$SESSION" C-c
 wait_end 130
 
 echo "3. a pane too small gets a message, then the screen once enlarged"
 start 60 20
 for _ in $(seq 200); do
-  tmx capture-pane -p -t try | tr '\n' ' ' | grep -q "needs a terminal of at least 80 x 25; this one is 60 x 20" && break
+  tmx capture-pane -p -t "$SESSION" | tr '\n' ' ' | grep -q "needs a terminal of at least 80 x 25; this one is 60 x 20" && break
   sleep 0.05
 done
-tmx capture-pane -p -t try | tr '\n' ' ' | grep -q "this one is 60 x 20" || fail "no size message"
-tmx resize-window -t try -x 100 -y 30
+tmx capture-pane -p -t "$SESSION" | tr '\n' ' ' | grep -q "this one is 60 x 20" || fail "no size message"
+tmx resize-window -t "$SESSION" -x 100 -y 30
 wait_line 12 '^ {33}41 {8}13$'
 wait_line 15 '^ {33}FALSE  FALSE$'
-tmx send-keys -t try Escape
+tmx send-keys -t "$SESSION" Escape
 wait_end 0
 
 echo "all well"
