@@ -15,7 +15,9 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 unset TMUX
 SOCKET="mousetest-idle-$$"
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-trap 'tmx kill-server 2>/dev/null || true' EXIT
+# The server leaves its socket behind when it is killed.
+SOCKET_FILE="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+trap 'tmx kill-server 2>/dev/null || true; rm -f "$SOCKET_FILE"' EXIT
 
 tmx new-session -d -s idle -x 100 -y 30 "exec '$BIN'"
 sleep 1

@@ -19,7 +19,9 @@ unset TMUX
 WORK=$(mktemp -d)
 SOCKET="mousetest-try-$$"
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+# The server leaves its socket behind when it is killed.
+SOCKET_FILE="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$WORK" "$SOCKET_FILE"; }
 trap cleanup EXIT
 
 fail() {
