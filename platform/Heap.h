@@ -5,9 +5,9 @@
 // storage. A limit stands for the machine's memory; tests set small limits to reach the
 // low-memory paths. An unchecked allocation it cannot serve stops the program with run-time
 // error 203, as the runtime's heap does. Blocks come from the host's allocator, so the free
-// storage never fragments here: the largest free block is all of it. Releasing storage that it did not hand out, or with
-// another size than it was obtained with, stops the program with run-time error 204
-// (invalid pointer operation) instead of corrupting the heap.
+// storage never fragments here: the largest free block is all of it. Releasing storage that it did
+// not hand out, or with another size than it was obtained with, stops the program with run-time
+// error 204 (invalid pointer operation) instead of corrupting the heap.
 
 #include <cstddef>
 #include <unordered_map>
