@@ -32,9 +32,9 @@ platform::Registers Driver(Word Function, Word BX = 0, Word CX = 0, Word DX = 0,
   return R;
 }
 
-// Driver points per text cell.
+// Driver points per text cell. Press and release positions use the same width, but their
+// rows are tall only in the negative video modes.
 Word CellSize() { return MouseVideoMode <= 1 ? 16 : 8; }
-Word PressCellWidth() { return MouseVideoMode <= 1 ? 16 : 8; }
 Word PressCellHeight() { return MouseVideoMode < 0 ? 16 : 8; }
 
 // The first driver point of a cell, as limits and areas take it.
@@ -98,7 +98,7 @@ bool MouseObjectType::LeftPressed() const { return (Driver(0x03).BX & 1) != 0; }
 bool MouseObjectType::RightPressed() const { return (Driver(0x03).BX & 2) != 0; }
 
 Word MouseObjectType::PressColumn(Word Button) const {
-  return CellOf(Driver(0x05, DriverButton(Button)).CX, PressCellWidth());
+  return CellOf(Driver(0x05, DriverButton(Button)).CX, CellSize());
 }
 
 Word MouseObjectType::PressRow(Word Button) const {
@@ -106,7 +106,7 @@ Word MouseObjectType::PressRow(Word Button) const {
 }
 
 Word MouseObjectType::ReleaseColumn(Word Button) const {
-  return CellOf(Driver(0x06, DriverButton(Button)).CX, PressCellWidth());
+  return CellOf(Driver(0x06, DriverButton(Button)).CX, CellSize());
 }
 
 Word MouseObjectType::ReleaseRow(Word Button) const {

@@ -8,8 +8,7 @@ namespace platform {
 
 void Console::GotoXY(int X, int Y) {
   M.Notify(Service::Console);
-  if (X < 1 || X > Machine::Columns || Y < 1 || Y > Machine::Rows) return;
-  M.SetCursorPosition(Y - 1, X - 1);
+  M.SetCursorPosition(Y - 1, X - 1);  // ignores a position off the screen
 }
 
 Byte Console::WhereX() const { return static_cast<Byte>(M.CursorColumn() + 1); }

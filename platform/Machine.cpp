@@ -93,7 +93,7 @@ std::string Machine::RowText(int Row, int Column, int Count) const {
 }
 
 void Machine::SetCursorPosition(int Row0, int Column0) {
-  if (Row0 < 0 || Row0 >= Rows || Column0 < 0 || Column0 >= Columns) return;
+  if (!OnScreen(Column0 + 1, Row0 + 1)) return;
   CursorRow0 = Row0;
   CursorColumn0 = Column0;
 }

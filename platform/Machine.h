@@ -63,6 +63,7 @@ class Machine {
   bool CursorVisible() const { return (Shape & 0x2000) == 0; }
   int CursorRow() const { return CursorRow0; }
   int CursorColumn() const { return CursorColumn0; }
+  // Moves the cursor; a position off the screen is ignored.
   void SetCursorPosition(int Row0, int Column0);
 
   // Speaker tone: Hz > 0 starts a continuous tone, Sound(0) or NoSound stops it.

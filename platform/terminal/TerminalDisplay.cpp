@@ -125,7 +125,7 @@ void TerminalDisplay::DrawCells(const TerminalFrame& F, bool All, std::string& O
   for (int Row = 0; Row < TerminalFrame::Rows; ++Row) {
     int Next = -1;  // column the terminal's cursor is at in this row, -1 elsewhere
     for (int Column = 0; Column < TerminalFrame::Columns; ++Column) {
-      const auto I = static_cast<std::size_t>(Row * TerminalFrame::Columns + Column);
+      const std::size_t I = TerminalFrame::Index(Column, Row);
       const Word W = F.Cells[I];
       if (!All && W == Shown.Cells[I]) continue;
       if (Column != Next) MoveTo(Row, Column, Out);

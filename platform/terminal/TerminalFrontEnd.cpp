@@ -51,46 +51,47 @@ void TerminalFrontEnd::OnExit() { Host.Restore(); }
 void TerminalFrontEnd::OnService(Service Kind) {
   if (!Host.Active()) return;
   const auto Now = Clock::now();
-  bool Arrived = false;
-  if (Now >= NextRead) Arrived = ReadInput(Now);
+  if (Now >= NextRead) ReadInput(Now);
   FollowResize();
-  const bool Test = Kind == Service::Keyboard;
-  const bool New = Test && ShowsSomethingNew();
-  if (New) Unsent = true;
   // Frames go out at the keyboard test, which ends a pass of the program's loop, so a
   // frame shows whole passes; a program that never tests the keyboard is shown too,
   // a frame late.
-  if (Now >= NextFrame && (Test || Now >= NextFrame + FramePeriod)) Present(Now);
-  if (!Test) return;
+  const bool Test = Kind == Service::Keyboard;
+  const bool Due = Now >= NextFrame && (Test || Now >= NextFrame + FramePeriod);
+  if (!Test) {
+    if (Due) Present(Now, TerminalFrame::Of(M));
+    return;
+  }
+  const TerminalFrame Frame = TerminalFrame::Of(M);
+  const bool New = Frame != Seen;
+  if (New) {
+    Seen = Frame;
+    Unsent = true;
+  }
+  if (Due) Present(Now, Frame);
   // Nothing came in and the pass changed nothing: the program is only waiting.
-  const bool Quiet = !Arrived && !InputSinceTest && !New;
+  const bool Quiet = !InputSinceTest && !New;
   InputSinceTest = false;
   if (Quiet) WaitForInput(Now);
 }
 
-bool TerminalFrontEnd::ShowsSomethingNew() {
-  TerminalFrame Now = TerminalFrame::Of(M);
-  if (Now == Seen) return false;
-  Seen = Now;
-  return true;
-}
-
-bool TerminalFrontEnd::ReadInput(Clock::time_point Now) {
+void TerminalFrontEnd::ReadInput(Clock::time_point Now) {
   NextRead = Now + CheckPeriod;
-  bool Arrived = false;
   char Buffer[4096];
   for (;;) {
     // The terminal is in raw mode with no minimum count: read returns at once.
     const ssize_t N = ::read(Host.Input(), Buffer, sizeof Buffer);
     if (N <= 0) break;
     Input.Feed(std::string_view(Buffer, static_cast<std::size_t>(N)), Now, Events);
-    Arrived = true;
+    InputSinceTest = true;
     if (static_cast<std::size_t>(N) < sizeof Buffer) break;
   }
   Input.Expire(Now, Events);
-  if (Arrived) InputSinceTest = true;
   Deliver();
-  return Arrived;
+}
+
+void TerminalFrontEnd::ReleaseAll(MouseDriver& Mouse) {
+  for (int B = 0; B < MouseDriver::MaxButtons; ++B) Mouse.Release(B);
 }
 
 void TerminalFrontEnd::Deliver() {
@@ -109,15 +110,14 @@ void TerminalFrontEnd::Deliver() {
         if (E.Button >= 0) {
           Mouse.Release(E.Button);
         } else {
-          for (int B = 0; B < MouseDriver::MaxButtons; ++B) Mouse.Release(B);
+          ReleaseAll(Mouse);
         }
         break;
       case TerminalEvent::Type::Move:
         Mouse.MoveToCell(E.Column, E.Row);
         // A motion with no button held: any release we missed (outside the window,
         // say) has happened.
-        if (E.Button < 0)
-          for (int B = 0; B < MouseDriver::MaxButtons; ++B) Mouse.Release(B);
+        if (E.Button < 0) ReleaseAll(Mouse);
         break;
     }
   }
@@ -132,22 +132,21 @@ void TerminalFrontEnd::FollowResize() {
   NextFrame = Clock::now();
 }
 
-bool TerminalFrontEnd::Present(Clock::time_point Now) {
+void TerminalFrontEnd::Present(Clock::time_point Now, const TerminalFrame& F) {
   if (Now - LastFlush < FramePeriod) {
     NextFrame = LastFlush + FramePeriod;
-    return false;
+    return;
   }
   Bytes.clear();
   Unsent = false;
-  if (!Display.Render(TerminalFrame::Of(M), Bytes)) {
+  if (!Display.Render(F, Bytes)) {
     // Nothing new: look again shortly, not at every service call.
     NextFrame = Now + CheckPeriod;
-    return false;
+    return;
   }
   Host.Write(Bytes);
   LastFlush = Now;
   NextFrame = Now + FramePeriod;
-  return true;
 }
 
 void TerminalFrontEnd::WaitForInput(Clock::time_point Now) {

@@ -53,14 +53,14 @@ class TerminalFrontEnd final : public FrontEnd {
 
  private:
   TerminalFrontEnd(Machine& M, TerminalDisplay::Colours Mode);
-  // Reads what input is waiting and hands it to the machine; true when any came.
-  bool ReadInput(Clock::time_point Now);
+  // Reads what input is waiting and hands it to the machine.
+  void ReadInput(Clock::time_point Now);
   void Deliver();
+  // Every button up: a report said so without naming one, or a motion came with none held.
+  static void ReleaseAll(MouseDriver& Mouse);
   void FollowResize();
-  // Sends the frame if it differs from the one sent last; true when it did.
-  bool Present(Clock::time_point Now);
-  // Notes what the machine shows now; true when it differs from the last keyboard test.
-  bool ShowsSomethingNew();
+  // Sends F if it differs from the frame sent last and a frame is due.
+  void Present(Clock::time_point Now, const TerminalFrame& F);
   void WaitForInput(Clock::time_point Now);
 
   Machine& M;

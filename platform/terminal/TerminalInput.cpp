@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/KeyboardBuffer.h"
 #include "platform/terminal/Cp437.h"
 
 namespace platform {
@@ -51,11 +52,11 @@ Word PlainKey(unsigned char Ch) {
     case 0x0A:
       return 0x1C0A;  // Ctrl-Enter
     case 0x0D:
-      return 0x1C0D;
+      return Keys::Enter;
     case 0x00:
       return 0x0300;  // Ctrl-@
     case 0x1B:
-      return 0x011B;
+      return Keys::Escape;
     case 0x1C:
       return 0x2B1C;
     case 0x1D:
@@ -218,7 +219,7 @@ void TerminalInput::Expire(Clock::time_point Now, std::vector<TerminalEvent>& Ou
   if (!Waiting() || Now < Deadline()) return;
   // A lone ESC was the Escape key; anything longer is an unfinished sequence or character
   // and is dropped: no part of it may turn into keys.
-  if (Held.size() == 1 && Held[0] == Esc) Out.push_back(KeyEvent(0x011B));
+  if (Held.size() == 1 && Held[0] == Esc) Out.push_back(KeyEvent(Keys::Escape));
   Held.clear();
   Discarding = false;
 }
@@ -252,7 +253,7 @@ TerminalInput::Step TerminalInput::ParseEscape(std::string_view S,
     Numbers(S.substr(2, I - 2), Values);
     Extended Function{};
     if (S[I] == 'M') {
-      Out.push_back(KeyEvent(0x1C0D));
+      Out.push_back(KeyEvent(Keys::Enter));
     } else if (const Extended* K = LetterKey(S[I], Function)) {
       Out.push_back(KeyEvent(ExtendedKey(*K, Values.back())));
     }
@@ -264,7 +265,7 @@ TerminalInput::Step TerminalInput::ParseEscape(std::string_view S,
   }
   // ESC before a control character, another ESC or a non-ASCII byte: the Escape key, and
   // the byte after it starts afresh.
-  Out.push_back(KeyEvent(0x011B));
+  Out.push_back(KeyEvent(Keys::Escape));
   return {false, 1};
 }
 
