@@ -1,7 +1,11 @@
 #include "screen/ScreenObjectType.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
+#include "core/MemoryFunctions.h"
+#include "input/MouseObjectType.h"
 #include "platform/Machine.h"
 
 bool NoRetraceWait = false;
@@ -11,6 +15,89 @@ bool ScreenError = false;
 ScreenObjectType Screen;
 
 Byte* VideoBuffer() { return Pc().VideoMemory(); }
+
+namespace {
+
+constexpr int VideoCells = VideoBufferSize / 2;
+
+// The colour adapter's status port and its retrace bits.
+constexpr Word StatusPort = 0x3DA;
+constexpr Byte AnyRetrace = 0x01;
+constexpr Byte VerticalRetrace = 0x08;
+
+// A cell as one 16-bit value: the character in the low byte, the attribute in the high.
+Word CellWord(Byte Ch, Byte A) { return static_cast<Word>(A << 8 | Ch); }
+
+void StoreCell(Byte* Cell, Byte Ch, Byte A) {
+  Cell[0] = Ch;
+  Cell[1] = A;
+}
+
+// Stores one cell while the display is in a retrace, so the adapter shows no snow: at once
+// in a vertical retrace, otherwise at the start of the next horizontal one. Interrupts are
+// off from the status test to the store, so the store cannot slip past the retrace.
+void StoreInRetrace(Byte* Cell, Byte Ch, Byte A) {
+  platform::Machine& M = Pc();
+  M.DisableInterrupts();
+  if ((M.ReadPort(StatusPort) & VerticalRetrace) == 0) {
+    while ((M.ReadPort(StatusPort) & AnyRetrace) != 0) {
+    }
+    while ((M.ReadPort(StatusPort) & AnyRetrace) == 0) {
+    }
+  }
+  StoreCell(Cell, Ch, A);
+  M.EnableInterrupts();
+}
+
+ShortString OneCharacter(Byte Ch) {
+  ShortString S;
+  S.SetLength(1);
+  S[1] = Ch;
+  return S;
+}
+
+// TODO: Replicate
+ShortString Replicate(Byte Count, const ShortString& S) {
+  ShortString R;
+  for (Byte I = 0; I < Count && !S.IsEmpty() && R.Length() < ShortString::MaxLength; ++I) R += S;
+  return R;
+}
+
+// Copies S, cut to at most Room characters.
+ShortString CutTo(const ShortString& S, int Room) {
+  ShortString T = S;
+  if (T.Length() > Room) T.SetLength(static_cast<std::size_t>(std::max(Room, 0)));
+  return T;
+}
+
+// A diagonal from (X1, Y1) towards (X2, Y2), point by point: the longer axis advances one
+// cell per point, the other by a fraction, and the line covers both end points. An axis
+// that decreases is stepped as the mirror image, about the start, of one that increases.
+// Points off the screen fall to PrintAtAttr's range test.
+void DrawDiagonal(ScreenObjectType& S, Byte X1, Byte Y1, Byte X2, Byte Y2, Byte Ch, Byte A) {
+  const int SignX = X2 > X1 ? 1 : -1;
+  const int SignY = Y2 > Y1 ? 1 : -1;
+  const int SpanX = std::abs(X2 - X1) + 1;
+  const int SpanY = std::abs(Y2 - Y1) + 1;
+  const int Points = std::max(SpanX, SpanY);
+  const double StepX = static_cast<double>(SpanX) / Points;
+  const double StepY = static_cast<double>(SpanY) / Points;
+  const ShortString Dot = OneCharacter(Ch);
+  double U = X1;
+  double V = Y1;
+  for (int I = 0; I < Points; ++I) {
+    const int TruncU = static_cast<int>(U);
+    const int TruncV = static_cast<int>(V);
+    const int CellX = X1 + SignX * (TruncU - X1);
+    const int CellY = Y1 + SignY * (TruncV - Y1);
+    if (CellX >= 0 && CellX <= 0xFF && CellY >= 0 && CellY <= 0xFF)
+      S.PrintAtAttr(static_cast<Byte>(CellX), static_cast<Byte>(CellY), Dot, A);
+    if (TruncU <= X1 + SpanX - 1) U += StepX;
+    if (TruncV <= Y1 + SpanY - 1) V += StepY;
+  }
+}
+
+}  // namespace
 
 Byte MakeAttribute(Byte Fg, Byte Bg) {
   if (Fg > 15) Fg = 15;
@@ -51,6 +138,113 @@ void ScreenObjectType::Attach() {
 void ScreenObjectType::SetCursor(Byte NewX, Byte NewY) {
   X = NewX;
   Y = NewY;
+}
+
+void ScreenObjectType::ClearScreen() {
+  FillScreen(0, ColorWordAttribute(NormalColors));
+  SetColorWord(NormalColors);
+  SetCursor(1, 1);
+}
+
+void ScreenObjectType::ClearDesktop() {
+  SetColorWord(NormalColors);
+  FillScreen(DesktopChar, ColorWordAttribute(DesktopColors));
+  SetCursor(1, 1);
+}
+
+void ScreenObjectType::Print(const ShortString& S) { PrintAttr(S, Attr); }
+
+void ScreenObjectType::PrintColors(const ShortString& S, Byte Fg, Byte Bg) {
+  // A cursor off the row (only SetCursor can put it there) writes nothing and stays.
+  if (X < 1 || X > Columns()) return;
+  const ShortString Text = CutTo(S, Columns() - X + 1);
+  const int Length = Text.Length();
+  PrintAtColors(X, Y, Text, Fg, Bg);
+  if (X + Length <= Columns())
+    SetCursor(static_cast<Byte>(X + Length), Y);
+  else
+    SetCursor(1, static_cast<Byte>(Y + 1));
+  if (!Detached) ApplyState();
+}
+
+void ScreenObjectType::PrintAttr(const ShortString& S, Byte A) { PrintColors(S, A % 16, A / 16); }
+
+void ScreenObjectType::PrintAt(Byte AtX, Byte AtY, const ShortString& S) {
+  PrintAtColors(AtX, AtY, S, Attr % 16, Attr / 16);
+}
+
+void ScreenObjectType::PrintAtColors(Byte AtX, Byte AtY, const ShortString& S, Byte Fg, Byte Bg) {
+  // The screen's own range test even in a window, whose PutText checks its rectangle.
+  if (!ScreenObjectType::InRange(AtX, AtY) || S.IsEmpty()) return;
+  const ShortString Text = CutTo(S, Columns() - AtX + 1);
+  Mouse.HideArea(AtX, AtY, static_cast<Word>(AtX + Text.Length()), AtY);
+  // The colours are combined as given, without MakeAttribute's limit.
+  PutText(AtX, AtY, Text, static_cast<Byte>((Bg * 16 + Fg) & 0xFF));
+  Mouse.Show();
+}
+
+void ScreenObjectType::PrintAtAttr(Byte AtX, Byte AtY, const ShortString& S, Byte A) {
+  PrintAtColors(AtX, AtY, S, A % 16, A / 16);
+}
+
+void ScreenObjectType::FillScreen(Byte Ch, Byte A) {
+  Mouse.Hide();
+  FillWords(VideoBuffer(), VideoCells, CellWord(Ch, A));
+  Mouse.Show();
+}
+
+void ScreenObjectType::FillRect(Byte X1, Byte Y1, Byte X2, Byte Y2, Byte Ch, Byte A) {
+  Mouse.HideArea(X1, Y1, X2, Y2);
+  // Reversed corners fill nothing, across as well as down.
+  if (InRange(X1, Y1) && InRange(X2, Y2) && X1 <= X2) {
+    for (int Row = Y1; Row <= Y2; ++Row) {
+      Byte* First = CharAddress(X1, static_cast<Byte>(Row));
+      if (First != nullptr) FillWords(First, static_cast<Word>(X2 - X1 + 1), CellWord(Ch, A));
+    }
+  }
+  Mouse.Show();
+}
+
+void ScreenObjectType::DrawLine(Byte X1, Byte Y1, Byte X2, Byte Y2, Byte Ch, Byte A) {
+  if (X1 != X2 && Y1 != Y2) {
+    DrawDiagonal(*this, X1, Y1, X2, Y2, Ch, A);
+    return;
+  }
+  NormalizeRect(X1, Y1, X2, Y2);
+  if (X1 != X2) {
+    PrintAtAttr(X1, Y1, Replicate(static_cast<Byte>(X2 - X1 + 1), OneCharacter(Ch)), A);
+    return;
+  }
+  const ShortString Dot = OneCharacter(Ch);
+  for (int Row = Y1; Row <= Y2; ++Row) PrintAtAttr(X1, static_cast<Byte>(Row), Dot, A);
+}
+
+void ScreenObjectType::PutChar(Byte AtX, Byte AtY, Byte Ch) {
+  Mouse.HideArea(AtX, AtY, AtX, AtY);
+  if (Byte* P = CharAddress(AtX, AtY)) *P = Ch;
+  Mouse.Show();
+}
+
+void ScreenObjectType::PutAttr(Byte AtX, Byte AtY, Byte A) {
+  Mouse.HideArea(AtX, AtY, AtX, AtY);
+  if (Byte* P = AttrAddress(AtX, AtY)) *P = A;
+  Mouse.Show();
+}
+
+Byte ScreenObjectType::CharAt(Byte AtX, Byte AtY) {
+  Mouse.HideArea(AtX, AtY, AtX, AtY);
+  const Byte* P = CharAddress(AtX, AtY);
+  const Byte Ch = P != nullptr ? *P : 0;
+  Mouse.Show();
+  return Ch;
+}
+
+Byte ScreenObjectType::AttrAt(Byte AtX, Byte AtY) {
+  Mouse.HideArea(AtX, AtY, AtX, AtY);
+  const Byte* P = AttrAddress(AtX, AtY);
+  const Byte A = P != nullptr ? *P : 0;
+  Mouse.Show();
+  return A;
 }
 
 void ScreenObjectType::SaveState() {
@@ -118,6 +312,46 @@ Byte ScreenObjectType::Height() const { return Rows(); }
 Byte ScreenObjectType::Columns() const { return TextColumns; }
 Byte ScreenObjectType::Rows() const { return TextRows; }
 Byte ScreenObjectType::GetAttr() const { return Attr; }
+
+Byte* ScreenObjectType::CharAddress(Byte AtX, Byte AtY) {
+  const Word Offset = CellOffset(AtX, AtY);
+  return Offset < VideoBufferSize ? VideoBuffer() + Offset : nullptr;
+}
+
+Byte* ScreenObjectType::AttrAddress(Byte AtX, Byte AtY) {
+  Byte* Ch = CharAddress(AtX, AtY);
+  return Ch != nullptr ? Ch + 1 : nullptr;
+}
+
+Word ScreenObjectType::CellOffset(Byte AtX, Byte AtY) const {
+  return static_cast<Word>(((AtY - 1) * Columns() + (AtX - 1)) * 2);
+}
+
+void ScreenObjectType::PutText(Byte AtX, Byte AtY, const ShortString& S, Byte A) {
+  Byte* Video = VideoBuffer();
+  const bool Synchronised = Pc().Console().CheckSnow() && !NoRetraceWait;
+  const int First = (AtY - 1) * TextColumns + (AtX - 1);
+  // Only cells inside video memory are stored; a run that starts before it or runs past
+  // its end loses those characters.
+  const int Begin = std::max(0, -First);
+  const int End = std::min<int>(S.Length(), VideoCells - First);
+  for (int I = Begin; I < End; ++I) {
+    Byte* Cell = Video + static_cast<std::size_t>(First + I) * 2;
+    const Byte Ch = S[static_cast<std::size_t>(I) + 1];
+    if (Synchronised)
+      StoreInRetrace(Cell, Ch, A);
+    else
+      StoreCell(Cell, Ch, A);
+  }
+}
+
+void ScreenObjectType::WaitRetrace() {
+  platform::Machine& M = Pc();
+  while ((M.ReadPort(StatusPort) & VerticalRetrace) != 0) {
+  }
+  while ((M.ReadPort(StatusPort) & VerticalRetrace) == 0) {
+  }
+}
 
 void ScreenObjectType::Error() {
   if (!ScreenErrorsOff) ScreenError = true;

@@ -3,8 +3,14 @@
 //
 // It has a cursor position, a current attribute and a cursor shape of its own. Detached,
 // it keeps them to itself; attached (the global Screen after start-up), text output applies
-// them to the console. Windows descend from it and override its primitives, so every
-// operation calls the others through the table.
+// them to the console. It writes straight into video memory, hiding the mouse pointer
+// around each access. Windows descend from it and override its primitives (cell addresses,
+// the raw write, fills, range and extent), so every operation calls the others through the
+// table.
+//
+//   Screen.PrintAt(10, 5, "Hello");        // at a cell, in the current attribute
+//   Screen.FillRect(1, 1, 80, 1, ' ', 0x1F);
+//   Screen.Print("next");                  // at the cursor, which moves past the text
 
 #include "core/ObjectType.h"
 #include "screen/ScreenSettings.h"
@@ -26,6 +32,40 @@ class ScreenObjectType : public ObjectType {
   // Applies the object's state to the console, then Done.
   virtual void Finish();
   virtual void SetCursor(Byte NewX, Byte NewY);
+  // Character 0 in light grey on black everywhere; Attr becomes light grey on black and
+  // the cursor field (1, 1). The console is not updated.
+  virtual void ClearScreen();
+  // The desktop pattern; Attr becomes light grey on black, the cursor field (1, 1).
+  virtual void ClearDesktop();
+
+  // Text at the cursor, cut at the last column. The cursor moves past the text, to the
+  // start of the next row when the text reached the last column (no scrolling). Attached,
+  // the console follows.
+  virtual void Print(const ShortString& S);
+  virtual void PrintColors(const ShortString& S, Byte Fg, Byte Bg);
+  virtual void PrintAttr(const ShortString& S, Byte A);
+
+  // Text at a cell, cut at the last column; dropped when the cell is off the screen. The
+  // cursor does not move.
+  virtual void PrintAt(Byte AtX, Byte AtY, const ShortString& S);
+  virtual void PrintAtColors(Byte AtX, Byte AtY, const ShortString& S, Byte Fg, Byte Bg);
+  virtual void PrintAtAttr(Byte AtX, Byte AtY, const ShortString& S, Byte A);
+
+  // Every cell of the screen, whatever the object is.
+  virtual void FillScreen(Byte Ch, Byte A);
+  // The cells X1..X2 of the rows Y1..Y2; nothing when a corner is out of range or the
+  // corners are reversed.
+  virtual void FillRect(Byte X1, Byte Y1, Byte X2, Byte Y2, Byte Ch, Byte A);
+  // A straight line, ordered and brought onto the screen, or a diagonal point by point.
+  virtual void DrawLine(Byte X1, Byte Y1, Byte X2, Byte Y2, Byte Ch, Byte A);
+
+  // Single cells; the caller keeps them within the object. Cells outside video memory are
+  // not written and read as 0.
+  virtual void PutChar(Byte AtX, Byte AtY, Byte Ch);
+  virtual void PutAttr(Byte AtX, Byte AtY, Byte A);
+  virtual Byte CharAt(Byte AtX, Byte AtY);
+  virtual Byte AttrAt(Byte AtX, Byte AtY);
+
   virtual void SaveState();
   virtual void ApplyState();
   virtual void CopyStateTo(ScreenObjectType* Target);
@@ -41,6 +81,18 @@ class ScreenObjectType : public ObjectType {
   virtual Byte Columns() const;
   virtual Byte Rows() const;
   virtual Byte GetAttr() const;
+  // A cell's character and attribute byte in video memory; null for a cell whose offset
+  // lies past the end of video memory.
+  virtual Byte* CharAddress(Byte AtX, Byte AtY);
+  virtual Byte* AttrAddress(Byte AtX, Byte AtY);
+  // ((Y - 1) x Columns + (X - 1)) x 2, in 16 bits.
+  virtual Word CellOffset(Byte AtX, Byte AtY) const;
+  // The raw write: the characters of S in consecutive cells from (X, Y) on, each with
+  // attribute A, waiting for the retrace per character when the console asks to avoid
+  // snow. The caller positions and cuts the text; cells past video memory are dropped.
+  virtual void PutText(Byte AtX, Byte AtY, const ShortString& S, Byte A);
+  // Returns at the start of a vertical retrace.
+  virtual void WaitRetrace();
   virtual void Error();
 
   void Detach() { Detached = true; }
