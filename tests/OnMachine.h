@@ -6,6 +6,8 @@
 
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
+#include "io/MemoryBlockObjectType.h"
+#include "io/StreamObjectType.h"
 #include "platform/Machine.h"
 #include "screen/ScreenSettings.h"
 
@@ -25,6 +27,9 @@ class OnMachine : public testing::Test {
     NoRetraceWait = false;
     ScreenErrorsOff = false;
     ScreenError = false;
+    MemoryBlockErrorsOff = false;
+    MemoryBlockError = false;
+    StreamCopyBufferSize = 16384;
   }
 
   platform::Machine PC;
