@@ -1,5 +1,6 @@
 #include "app/UnitStartUp.h"
 
+#include "core/RegisterObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
 #include "screen/ScreenObjectType.h"
@@ -7,6 +8,7 @@
 void StartUnits() {
   // The runtime's own units (heap, standard input and output, the console) are the
   // machine's and are up before any of this runs.
+  StartObjectCoreUnit();
   StartMouseUnit();
   StartScreenUnit();
   StartKeyboardUnit();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/RegisterObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
 #include "io/MemoryBlockObjectType.h"
@@ -30,6 +31,8 @@ class OnMachine : public testing::Test {
     MemoryBlockErrorsOff = false;
     MemoryBlockError = false;
     StreamCopyBufferSize = 16384;
+    // A registry of its own for each test: records registered by another test are gone.
+    TypeRegistry.Init();
   }
 
   platform::Machine PC;
