@@ -6,6 +6,8 @@
 // display at the pace the program runs. Front ends plug into the machine, never into the
 // toolbox.
 
+#include "core/Types.h"
+
 namespace platform {
 
 enum class Service {
@@ -21,6 +23,8 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // The program is about to use Kind.
   virtual void OnService(Service Kind) = 0;
+  // The speaker's tone has just changed: Hz hertz, or silence when Hz is 0.
+  virtual void OnTone(Word /*Hz*/) {}
   // The program is ending now (normal exit or run-time error): put the host back.
   virtual void OnExit() {}
 };

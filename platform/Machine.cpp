@@ -92,6 +92,12 @@ std::string Machine::RowText(int Row, int Column, int Count) const {
   return Text;
 }
 
+void Machine::Sound(Word Hz) {
+  if (Hz == ToneHz) return;
+  ToneHz = Hz;
+  if (Front != nullptr) Front->OnTone(Hz);
+}
+
 void Machine::SetCursorPosition(int Row0, int Column0) {
   if (!OnScreen(Column0 + 1, Row0 + 1)) return;
   CursorRow0 = Row0;

@@ -66,9 +66,10 @@ class Machine {
   // Moves the cursor; a position off the screen is ignored.
   void SetCursorPosition(int Row0, int Column0);
 
-  // Speaker tone: Hz > 0 starts a continuous tone, Sound(0) or NoSound stops it.
-  void Sound(Word Hz) { ToneHz = Hz; }
-  void NoSound() { ToneHz = 0; }
+  // Speaker tone: Hz > 0 starts a continuous tone, Sound(0) or NoSound stops it. The front
+  // end hears of every change.
+  void Sound(Word Hz);
+  void NoSound() { Sound(0); }
   Word Tone() const { return ToneHz; }
 
   KeyboardBuffer& Keyboard() { return Keys; }

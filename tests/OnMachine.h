@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/RegisterObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
+#include "io/MemoryBlockObjectType.h"
+#include "io/StreamObjectType.h"
 #include "platform/Machine.h"
 #include "screen/ScreenSettings.h"
 
@@ -25,6 +28,11 @@ class OnMachine : public testing::Test {
     NoRetraceWait = false;
     ScreenErrorsOff = false;
     ScreenError = false;
+    MemoryBlockErrorsOff = false;
+    MemoryBlockError = false;
+    StreamCopyBufferSize = 16384;
+    // A registry of its own for each test: records registered by another test are gone.
+    TypeRegistry.Init();
   }
 
   platform::Machine PC;

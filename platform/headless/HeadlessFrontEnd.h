@@ -24,6 +24,13 @@ namespace platform {
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
+  // A change of the speaker's tone, as a listener hears it.
+  struct ToneEvent {
+    Word Hz;  // 0 when the tone stopped
+    bool On;
+    friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
+  };
+
   explicit HeadlessFrontEnd(Machine& M, long GiveUpAfter = 100000);
   ~HeadlessFrontEnd() override;
   HeadlessFrontEnd(const HeadlessFrontEnd&) = delete;
@@ -47,8 +54,11 @@ class HeadlessFrontEnd final : public FrontEnd {
   std::size_t Pending() const { return Script.size() - Next; }
   // A hook run at each completed pass, with the pass number (for assertions between passes).
   void OnPass(std::function<void(long)> Hook) { PassHook = std::move(Hook); }
+  // Every change of the tone since the front end was attached, in order.
+  const std::vector<ToneEvent>& Tones() const { return Heard; }
 
   void OnService(Service Kind) override;
+  void OnTone(Word Hz) override { Heard.push_back({Hz, Hz != 0}); }
 
  private:
   struct Step {
@@ -65,6 +75,7 @@ class HeadlessFrontEnd final : public FrontEnd {
   std::vector<Step> Script;
   std::size_t Next = 0;
   std::function<void(long)> PassHook;
+  std::vector<ToneEvent> Heard;
 };
 
 }  // namespace platform

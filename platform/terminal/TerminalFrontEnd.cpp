@@ -43,10 +43,16 @@ TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, TerminalDisplay::Colours Mode
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   if (M.AttachedFrontEnd() == this) M.Attach(nullptr);
-  Host.Restore();
+  Restore();
 }
 
-void TerminalFrontEnd::OnExit() { Host.Restore(); }
+void TerminalFrontEnd::OnExit() { Restore(); }
+
+void TerminalFrontEnd::Restore() {
+  // The host has no PC speaker to keep sounding: a tone ends with the program's terminal.
+  M.NoSound();
+  Host.Restore();
+}
 
 void TerminalFrontEnd::OnService(Service Kind) {
   if (!Host.Active()) return;

@@ -53,6 +53,8 @@ class TerminalFrontEnd final : public FrontEnd {
 
  private:
   TerminalFrontEnd(Machine& M, TerminalDisplay::Colours Mode);
+  // Stops the speaker's tone and puts the terminal back.
+  void Restore();
   // Reads what input is waiting and hands it to the machine.
   void ReadInput(Clock::time_point Now);
   void Deliver();

@@ -9,6 +9,8 @@
 
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
+#include "core/RegisterObjectType.h"
+#include "io/SpeakerObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 
@@ -48,6 +50,16 @@ class MouseTestProgramTest : public OnMachine {
 };
 
 }  // namespace
+
+TEST_F(MouseTestProgramTest, start_up_constructs_a_silent_speaker_and_an_empty_registry) {
+  RegistrationRecordType Earlier;
+  TypeRegistry.Register(&Earlier);
+  StartUnits();
+  EXPECT_TRUE(ObjectType::IsValid(&Speaker));
+  EXPECT_TRUE(ObjectType::IsValid(&TypeRegistry));
+  EXPECT_EQ(TypeRegistry.FirstRecord, nullptr);
+  EXPECT_EQ(PC.Tone(), 0);
+}
 
 TEST_F(MouseTestProgramTest, shows_four_lines_at_column_34_and_a_key_ends_it) {
   User.After(0).Type(platform::Keys::Escape);

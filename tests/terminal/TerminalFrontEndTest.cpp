@@ -205,6 +205,16 @@ TEST_F(FrontEnd, on_exit_the_terminal_is_restored_once) {
   EXPECT_EQ(PC.AttachedFrontEnd(), nullptr);
 }
 
+TEST_F(FrontEnd, restoring_the_terminal_stops_a_running_tone) {
+  PC.Sound(440);
+  PassesUntilOutput();
+  PC.Exit();
+  EXPECT_EQ(PC.Tone(), 0);
+  PC.Sound(880);
+  Terminal.reset();
+  EXPECT_EQ(PC.Tone(), 0) << "ending the front end without an exit stops it too";
+}
+
 TEST_F(FrontEnd, a_run_time_error_restores_the_terminal_before_the_program_ends) {
   PassesUntilOutput();
   platform::UseMachine Current(PC);

@@ -1,0 +1,73 @@
+#pragma once
+// MemoryBlockObjectType: one buffer of heap storage of up to 65535 bytes, with bounds-tested
+// copying in and out, zero-filling, and reading or writing the whole buffer from or to a
+// stream.
+//
+// Every allocation is preceded by a free-memory test (CanAllocate), so a block that cannot
+// get its storage is left empty instead of stopping the program. Refused operations set the
+// unit-wide MemoryBlockError instead of answering an error.
+//
+//   MemoryBlockObjectType B;
+//   B.InitSized(100);
+//   B.PutData(Text, 5, 0);
+//   B.Done();
+
+#include "core/ObjectType.h"
+
+class StreamObjectType;
+
+// Set by a memory block's Error; for the application, nothing in the toolbox reads it.
+extern bool MemoryBlockError;
+// When true, a memory block's Error does nothing.
+extern bool MemoryBlockErrorsOff;
+
+class MemoryBlockObjectType : public ObjectType {
+ public:
+  static const TypeDescriptor Descriptor;
+
+  // Constructors. InitLike, InitCopy and InitAlias give up when Other is not a constructed
+  // block.
+  bool Init();
+  bool InitSized(Word NewSize);
+  // A block of Other's size; the contents are not copied.
+  bool InitLike(MemoryBlockObjectType* Other);
+  // A buffer of its own holding a copy of Other's bytes.
+  bool InitCopy(MemoryBlockObjectType* Other);
+  // Other's buffer itself: both blocks refer to it, and the caller decides which one gives
+  // it back (the other is abandoned without Done).
+  bool InitAlias(MemoryBlockObjectType* Other);
+
+  // Gives the buffer back.
+  void Done() override;
+  // A new buffer of NewSize zero bytes when CanAllocate(NewSize); Size becomes NewSize in
+  // every case. A buffer already held is given back first.
+  virtual void Allocate(Word NewSize);
+  virtual void Release();
+  virtual void ZeroFill();
+  // Count bytes from Buf to byte Offset; an empty block first gets a buffer of Count bytes.
+  virtual void PutData(const void* Buf, Word Count, Word Offset);
+  // Count bytes from byte Offset to Buf.
+  virtual void GetData(void* Buf, Word Count, Word Offset);
+  // The whole buffer from S, which must be readable.
+  virtual void ReadFrom(StreamObjectType* S);
+  // The whole buffer to S, which must be writable.
+  virtual void WriteTo(StreamObjectType* S);
+  // Byte Offset of the buffer, Offset up to Size (the end); null for an empty block.
+  virtual Byte* GetPointer(Word Offset);
+  virtual Word GetSize() const;
+  virtual void Error();
+
+  bool HasData() const { return Data != nullptr && Size > 0; }
+  // The heap's largest free block takes NewSize bytes rounded up to the next multiple of 8
+  // above it: 0 needs 8, 10 needs 16, 16 needs 24.
+  static bool CanAllocate(Word NewSize);
+  // PutData on Dest with this block's bytes at offset 0.
+  void CopyTo(MemoryBlockObjectType* Dest);
+
+ protected:
+  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
+  void Fields(FieldVisitor& V) override;
+
+  Byte* Data = nullptr;
+  Word Size = 0;
+};
