@@ -5,10 +5,12 @@
 #include "input/MouseObjectType.h"
 #include "io/SpeakerObjectType.h"
 #include "screen/ScreenObjectType.h"
+#include "strings/StringFunctions.h"
 
 void StartUnits() {
   // The runtime's own units (heap, standard input and output, the console) are the
   // machine's and are up before any of this runs.
+  StartStringsUnit();
   StartStreamsUnit();
   StartObjectCoreUnit();
   StartMouseUnit();

@@ -25,3 +25,30 @@ std::strong_ordering operator<=>(const ShortString& A, const ShortString& B) {
   return std::lexicographical_compare_three_way(L.begin() + 1, L.begin() + 1 + A.Length(),
                                                 R.begin() + 1, R.begin() + 1 + B.Length());
 }
+
+ShortString ShortString::Copy(std::size_t Index, std::size_t Count) const {
+  if (Index == 0) Index = 1;
+  ShortString Part;
+  if (Index > Length()) return Part;
+  const std::size_t N = std::min<std::size_t>(Count, Length() - Index + 1);
+  std::copy_n(Raw.begin() + static_cast<std::ptrdiff_t>(Index), N, Part.Raw.begin() + 1);
+  Part.Raw[0] = static_cast<Byte>(N);
+  return Part;
+}
+
+void ShortString::Delete(std::size_t Index, std::size_t Count) {
+  if (Index == 0 || Index > Length()) return;
+  const std::size_t N = std::min<std::size_t>(Count, Length() - Index + 1);
+  const auto From = Raw.begin() + static_cast<std::ptrdiff_t>(Index);
+  std::copy(From + static_cast<std::ptrdiff_t>(N), Raw.begin() + 1 + Length(), From);
+  Raw[0] = static_cast<Byte>(Length() - N);
+}
+
+void ShortString::Insert(const ShortString& Sub, std::size_t Index) {
+  if (Index == 0) Index = 1;
+  if (Index > Length()) Index = Length() + 1u;
+  ShortString Result = Copy(1, Index - 1);
+  Result += Sub;
+  Result += Copy(Index, Length());
+  *this = Result;
+}

@@ -48,6 +48,15 @@ class ShortString {
   ShortString& operator+=(char C);
   friend ShortString operator+(ShortString A, const ShortString& B) { return A += B; }
 
+  // Up to Count characters from Index on; empty when Index is past the end, and an Index
+  // of 0 counts as 1.
+  ShortString Copy(std::size_t Index, std::size_t Count) const;
+  // Removes up to Count characters from Index on; nothing when Index is 0 or past the end.
+  void Delete(std::size_t Index, std::size_t Count);
+  // Puts Sub in front of the character at Index (0 counts as 1, past the end appends),
+  // cutting the result at 255 characters.
+  void Insert(const ShortString& Sub, std::size_t Index);
+
   friend bool operator==(const ShortString& A, const ShortString& B) {
     return A.View() == B.View();
   }

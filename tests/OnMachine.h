@@ -1,6 +1,7 @@
 #pragma once
 // A fresh emulated PC for each test, made current for the toolbox, with the unit-wide
-// settings that tests change put back to their initial values.
+// settings that tests change put back to their initial values and the strings unit's case
+// tables built, as the start-ups after the strings unit find them.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,14 @@
 #include "io/StreamObjectType.h"
 #include "platform/Machine.h"
 #include "screen/ScreenSettings.h"
+#include "strings/StringFunctions.h"
 
 class OnMachine : public testing::Test {
  protected:
-  OnMachine() { ResetSettings(); }
+  OnMachine() {
+    ResetSettings();
+    StartStringsUnit();
+  }
   ~OnMachine() override { ResetSettings(); }
 
   static void ResetSettings() {

@@ -42,3 +42,58 @@ TEST(ShortString, bytes_past_the_length_do_not_count_in_equality) {
   A.SetLength(2);
   EXPECT_EQ(A, ShortString("ab"));
 }
+
+TEST(ShortString, copy_takes_what_the_text_has) {
+  struct Case {
+    const char* Text;
+    std::size_t Index, Count;
+    const char* Part;
+  };
+  const Case Cases[] = {
+      {"abcdef", 2, 3, "bcd"}, {"abcdef", 4, 99, "def"}, {"abcdef", 0, 2, "ab"},
+      {"abcdef", 6, 1, "f"},   {"abcdef", 7, 1, ""},     {"", 1, 5, ""},
+      {"abc", 2, 0, ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ShortString(C.Text).Copy(C.Index, C.Count), ShortString(C.Part))
+        << C.Text << " " << C.Index << " " << C.Count;
+}
+
+TEST(ShortString, delete_removes_within_the_text_only) {
+  struct Case {
+    const char* Text;
+    std::size_t Index, Count;
+    const char* Rest;
+  };
+  const Case Cases[] = {
+      {"abcdef", 2, 3, "aef"},    {"abcdef", 4, 99, "abc"}, {"abcdef", 0, 2, "abcdef"},
+      {"abcdef", 7, 1, "abcdef"}, {"abcdef", 1, 6, ""},     {"", 1, 1, ""},
+  };
+  for (const auto& C : Cases) {
+    ShortString S(C.Text);
+    S.Delete(C.Index, C.Count);
+    EXPECT_EQ(S, ShortString(C.Rest)) << C.Text << " " << C.Index << " " << C.Count;
+  }
+}
+
+TEST(ShortString, insert_goes_in_front_of_the_index_and_is_cut_at_255) {
+  struct Case {
+    const char* Text;
+    const char* Sub;
+    std::size_t Index;
+    const char* Result;
+  };
+  const Case Cases[] = {
+      {"abc", "XY", 2, "aXYbc"}, {"abc", "XY", 1, "XYabc"},   {"abc", "XY", 0, "XYabc"},
+      {"abc", "XY", 4, "abcXY"}, {"abc", "XY", 200, "abcXY"}, {"", "XY", 1, "XY"},
+  };
+  for (const auto& C : Cases) {
+    ShortString S(C.Text);
+    S.Insert(C.Sub, C.Index);
+    EXPECT_EQ(S, ShortString(C.Result)) << C.Text << " " << C.Index;
+  }
+  ShortString Full(std::string(254, 'a') + "z");
+  Full.Insert("XY", 255);
+  EXPECT_EQ(Full.Length(), 255);
+  EXPECT_EQ(Full.View().substr(252), "aaX");  // the z and the Y fall off
+}
