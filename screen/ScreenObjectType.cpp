@@ -7,6 +7,8 @@
 #include "core/MemoryFunctions.h"
 #include "input/MouseObjectType.h"
 #include "platform/Machine.h"
+#include "strings/StringFunctions.h"
+#include "strings/StringObjectType.h"
 
 bool NoRetraceWait = false;
 bool ScreenErrorsOff = false;
@@ -54,13 +56,6 @@ ShortString OneCharacter(Byte Ch) {
   S.SetLength(1);
   S[1] = Ch;
   return S;
-}
-
-// TODO: Replicate
-ShortString Replicate(Byte Count, const ShortString& S) {
-  ShortString R;
-  for (Byte I = 0; I < Count && !S.IsEmpty() && R.Length() < ShortString::MaxLength; ++I) R += S;
-  return R;
 }
 
 // Copies S, cut to at most Room characters.
@@ -185,6 +180,26 @@ void ScreenObjectType::PrintAtColors(Byte AtX, Byte AtY, const ShortString& S, B
 
 void ScreenObjectType::PrintAtAttr(Byte AtX, Byte AtY, const ShortString& S, Byte A) {
   PrintAtColors(AtX, AtY, S, A % 16, A / 16);
+}
+
+void ScreenObjectType::PrintFormatted(const ShortString& S) {
+  // The string object borrows its text, so it gets a copy of its own for its lifetime.
+  const ShortString Line = S;
+  StringObjectType Formatted;
+  Formatted.Init(&Line);
+  const Byte Room = X < Columns() ? static_cast<Byte>(Columns() - X) : 0;
+  PrintAttr(Formatted.GetAligned(Room), Formatted.GetColour());
+  Formatted.Done();
+}
+
+void ScreenObjectType::PrintFormattedAt(Byte AtX, Byte AtY, const ShortString& S) {
+  const ShortString Line = S;
+  StringObjectType Formatted;
+  Formatted.Init(&Line);
+  if (AtX < Columns())
+    PrintAtAttr(AtX, AtY, Formatted.GetAligned(static_cast<Byte>(Columns() - AtX)),
+                Formatted.GetColour());
+  Formatted.Done();
 }
 
 void ScreenObjectType::FillScreen(Byte Ch, Byte A) {

@@ -50,6 +50,11 @@ class ScreenObjectType : public ObjectType {
   virtual void PrintAt(Byte AtX, Byte AtY, const ShortString& S);
   virtual void PrintAtColors(Byte AtX, Byte AtY, const ShortString& S, Byte Fg, Byte Bg);
   virtual void PrintAtAttr(Byte AtX, Byte AtY, const ShortString& S, Byte A);
+  // A line with layout and colour codes, laid out in the columns from the cursor's to the
+  // last but one and written in its colour (FFh without a colour code), at the cursor.
+  virtual void PrintFormatted(const ShortString& S);
+  // The same at a cell; nothing at or after the last column.
+  virtual void PrintFormattedAt(Byte AtX, Byte AtY, const ShortString& S);
 
   // Every cell of the screen, whatever the object is.
   virtual void FillScreen(Byte Ch, Byte A);

@@ -291,6 +291,51 @@ TEST_F(ScreenOutputTest, print_on_an_attached_screen_moves_the_console) {
   A.Done();
 }
 
+TEST_F(ScreenOutputTest, formatted_text_at_a_cell_is_laid_out_up_to_the_last_but_one_column) {
+  struct Case {
+    const char* Rule;
+    Byte X, Y;
+    const char* Line;
+    std::map<Cell, char> Cells;
+    Byte Attribute;
+  };
+  const Case Cases[] = {
+      {"right-aligned in its colour", 71, 3, "@R@@14:1@Total", Run(71, 3, "    Total"), 0x1E},
+      {"centred", 70, 2, "@C@@Yellow:Blue@Title", Run(70, 2, "   Title  "), 0x1E},
+      {"without a colour field in FFh", 75, 4, "plain", Run(75, 4, "plain"), 0xFF},
+      {"cut to the width", 76, 5, "@White:Red@toolong", Run(76, 5, "tool"), 0x4F},
+      {"a doubled delimiter", 70, 6, "@4:7@a@@b", Run(70, 6, "ab        "), 0x74},
+      {"at the last column nothing", 80, 7, "@R@x", {}, 0},
+      {"off the screen nothing", 0, 7, "@R@x", {}, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rule);
+    Fresh(33, 9);
+    S.PrintFormattedAt(C.X, C.Y, C.Line);
+    ExpectScreen(C.Cells, C.Attribute);
+    EXPECT_EQ(S.GetX(), 33);
+    EXPECT_EQ(S.GetY(), 9);
+  }
+}
+
+TEST_F(ScreenOutputTest, formatted_text_at_the_cursor_moves_it_past_the_layout) {
+  Fresh(72, 8);
+  S.PrintFormatted("@R@@0:7@42");
+  ExpectScreen(Run(72, 8, "      42"), 0x70);
+  EXPECT_EQ(S.GetX(), 80);
+  EXPECT_EQ(S.GetY(), 8);
+
+  // The layout fills the row up to the last but one column, so a plain line there is
+  // written in FFh and leaves the cursor on the last column.
+  Fresh(1, 2);
+  S.PrintFormatted("no codes");
+  std::string Padded = "no codes";
+  Padded.resize(79, ' ');
+  ExpectScreen(Run(1, 2, Padded), 0xFF);
+  EXPECT_EQ(S.GetX(), 80);
+  EXPECT_EQ(S.GetY(), 2);
+}
+
 TEST_F(ScreenOutputTest, fill_screen_covers_every_cell) {
   S.FillScreen('#', 0x5C);
   for (int Row = 1; Row <= 25; ++Row)
@@ -500,6 +545,7 @@ TEST_F(PointerAroundWrites, no_write_leaves_a_stale_pointer_cell) {
       {"PutAttr", [](ScreenObjectType& T) { T.PutAttr(10, 5, 0x70); }},
       {"ClearScreen", [](ScreenObjectType& T) { T.ClearScreen(); }},
       {"ClearDesktop", [](ScreenObjectType& T) { T.ClearDesktop(); }},
+      {"PrintFormattedAt", [](ScreenObjectType& T) { T.PrintFormattedAt(5, 5, "@R@@1:6@fmt"); }},
   };
   const std::size_t Under = ByteOf({PointerColumn, PointerRow});
   for (const bool HideAreaOn : {false, true}) {
