@@ -45,10 +45,21 @@ void ShortString::Delete(std::size_t Index, std::size_t Count) {
 }
 
 void ShortString::Insert(const ShortString& Sub, std::size_t Index) {
+  if (&Sub == this) {
+    const ShortString Own = Sub;
+    Insert(Own, Index);
+    return;
+  }
   if (Index == 0) Index = 1;
   if (Index > Length()) Index = Length() + 1u;
-  ShortString Result = Copy(1, Index - 1);
-  Result += Sub;
-  Result += Copy(Index, Length());
-  *this = Result;
+  // In place: the tail moves right by what fits, then Sub fills the gap; whatever passes
+  // the 255th character is cut, of Sub first when the tail has no room left at all.
+  const std::size_t Room = MaxLength - (Index - 1);
+  const std::size_t Put = std::min<std::size_t>(Sub.Length(), Room);
+  const std::size_t Tail = std::min<std::size_t>(Length() - (Index - 1), Room - Put);
+  const auto At = Raw.begin() + static_cast<std::ptrdiff_t>(Index);
+  std::copy_backward(At, At + static_cast<std::ptrdiff_t>(Tail),
+                     At + static_cast<std::ptrdiff_t>(Put + Tail));
+  std::copy_n(Sub.Raw.begin() + 1, Put, At);
+  Raw[0] = static_cast<Byte>(Index - 1 + Put + Tail);
 }

@@ -96,4 +96,18 @@ TEST(ShortString, insert_goes_in_front_of_the_index_and_is_cut_at_255) {
   Full.Insert("XY", 255);
   EXPECT_EQ(Full.Length(), 255);
   EXPECT_EQ(Full.View().substr(252), "aaX");  // the z and the Y fall off
+
+  ShortString Front(std::string(250, 'b') + "cdefg");
+  Front.Insert("XY", 1);
+  EXPECT_EQ(Front.Length(), 255);
+  EXPECT_EQ(Front.View().substr(0, 3), "XYb");
+  EXPECT_EQ(Front.View().substr(250), "bbcde");  // the tail loses its last two
+
+  ShortString Middle(std::string(200, 'c'));
+  Middle.Insert(ShortString(std::string(100, 'D')), 101);
+  EXPECT_EQ(Middle.View(), std::string(100, 'c') + std::string(100, 'D') + std::string(55, 'c'));
+
+  ShortString Self("abc");
+  Self.Insert(Self, 2);
+  EXPECT_EQ(Self, ShortString("aabcbc"));
 }
