@@ -7,6 +7,7 @@
 #include "core/MemoryFunctions.h"
 #include "input/MouseObjectType.h"
 #include "platform/Machine.h"
+#include "screen/WindowObjectType.h"
 
 bool NoRetraceWait = false;
 bool ScreenErrorsOff = false;
@@ -377,4 +378,5 @@ Word ScreenObjectType::ReadCursorShape() const {
 void StartScreenUnit() {
   Screen.Init();
   Screen.Attach();
+  RegisterScreenTypes();
 }

@@ -118,5 +118,6 @@ class ScreenObjectType : public ObjectType {
 // The screen, attached to the console by the screen unit's start-up.
 extern ScreenObjectType Screen;
 
-// The screen unit's start-up: constructs Screen and attaches it to the console.
+// The screen unit's start-up: constructs Screen, attaches it to the console and registers
+// the screen and window types (ids 500 and 501).
 void StartScreenUnit();
