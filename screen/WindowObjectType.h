@@ -96,10 +96,13 @@ class WindowObjectType : public ScreenObjectType {
   // PutRegion of the whole window to its own place; a window over the whole screen in one
   // move.
   void PutBack();
-  Byte GetX1() const { return X1; }
-  Byte GetY1() const { return Y1; }
-  Byte GetX2() const { return X2; }
-  Byte GetY2() const { return Y2; }
+  // The rectangle: left column, top row, right column, bottom row.
+  void GetBounds(Byte& Left, Byte& Top, Byte& Right, Byte& Bottom) const {
+    Left = X1;
+    Top = Y1;
+    Right = X2;
+    Bottom = Y2;
+  }
   Word BufferSize() const { return Buffer.GetSize(); }
 
   // Copies the cells SX1..SX2 x SY1..SY2 of the array Src (SrcColumns cells per row,

@@ -64,15 +64,16 @@ class WindowObjectTypeTest : public OnMachine {
   }
 
   static void ExpectBounds(const WindowObjectType& W, Rect R) {
-    EXPECT_EQ(W.GetX1(), R.X1);
-    EXPECT_EQ(W.GetY1(), R.Y1);
-    EXPECT_EQ(W.GetX2(), R.X2);
-    EXPECT_EQ(W.GetY2(), R.Y2);
+    Byte X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    W.GetBounds(X1, Y1, X2, Y2);
+    EXPECT_EQ((std::vector<int>{X1, Y1, X2, Y2}), (std::vector<int>{R.X1, R.Y1, R.X2, R.Y2}));
   }
   // Every cell of the window's rectangle.
   static void ExpectWindow(WindowObjectType& W, const std::function<Word(int, int)>& Expected) {
-    for (int Row = W.GetY1(); Row <= W.GetY2(); ++Row)
-      for (int Column = W.GetX1(); Column <= W.GetX2(); ++Column)
+    Byte X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    W.GetBounds(X1, Y1, X2, Y2);
+    for (int Row = Y1; Row <= Y2; ++Row)
+      for (int Column = X1; Column <= X2; ++Column)
         ASSERT_EQ(WindowCell(W, Column, Row), Expected(Column, Row))
             << "window cell " << Column << "," << Row;
   }
@@ -112,8 +113,9 @@ TEST_F(WindowObjectTypeTest, init_capture_copies_the_rectangle_and_dismiss_puts_
     EXPECT_EQ(W.Height(), C.Bounds.Y2 - C.Bounds.Y1 + 1);
     EXPECT_EQ(W.BufferSize(), C.Size);
     EXPECT_EQ(PC.Heap().Used(), HeapBefore + C.Size);
-    EXPECT_EQ(W.BufferOffset(W.GetX1(), W.GetY1()), 0);
-    EXPECT_EQ(W.BufferOffset(W.GetX2(), W.GetY2()), (W.Width() * W.Height() - 1) * 2);
+    EXPECT_EQ(W.BufferOffset(static_cast<Byte>(C.Bounds.X1), static_cast<Byte>(C.Bounds.Y1)), 0);
+    EXPECT_EQ(W.BufferOffset(static_cast<Byte>(C.Bounds.X2), static_cast<Byte>(C.Bounds.Y2)),
+              (W.Width() * W.Height() - 1) * 2);
     ExpectWindow(W, Pattern);
 
     Paint(CellWord('.', 0x4F));
