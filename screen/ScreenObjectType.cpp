@@ -7,6 +7,7 @@
 #include "core/MemoryFunctions.h"
 #include "input/MouseObjectType.h"
 #include "platform/Machine.h"
+#include "screen/WindowObjectType.h"
 #include "strings/StringFunctions.h"
 #include "strings/StringObjectType.h"
 
@@ -149,6 +150,11 @@ void ScreenObjectType::ClearDesktop() {
 
 void ScreenObjectType::Print(const ShortString& S) { PrintAttr(S, Attr); }
 
+void ScreenObjectType::PrintLine(const ShortString& S) {
+  Print(S);
+  NewLine();
+}
+
 void ScreenObjectType::PrintColors(const ShortString& S, Byte Fg, Byte Bg) {
   // A cursor off the row (only SetCursor can put it there) writes nothing and stays.
   if (X < 1 || X > Columns()) return;
@@ -200,6 +206,67 @@ void ScreenObjectType::PrintFormattedAt(Byte AtX, Byte AtY, const ShortString& S
     PrintAtAttr(AtX, AtY, Formatted.GetAligned(static_cast<Byte>(Columns() - AtX)),
                 Formatted.GetColour());
   Formatted.Done();
+}
+
+void ScreenObjectType::NewLine() {
+  if (Y < Rows()) {
+    SetCursor(1, static_cast<Byte>(Y + 1));
+  } else {
+    ScrollScreen(1, Attr, 0);
+    SetCursor(1, Rows());
+  }
+  if (!Detached) ApplyState();
+}
+
+void ScreenObjectType::Scroll(Byte X1, Byte Y1, Byte X2, Byte Y2, Byte N, Byte A, Byte Direction) {
+  if (N == 0 || Direction > 3) return;
+  NormalizeRect(X1, Y1, X2, Y2);
+  const int Extent = Direction <= 1 ? Y2 - Y1 + 1 : X2 - X1 + 1;
+  // Nothing of the rectangle stays in it.
+  if (N >= Extent) {
+    FillRect(X1, Y1, X2, Y2, 0, A);
+    return;
+  }
+  // The part that moves, where its upper-left cell goes, and the strip it uncovers.
+  struct Rect {
+    int X1, Y1, X2, Y2;
+  };
+  Rect Part{X1, Y1, X2, Y2};
+  int ToX = X1;
+  int ToY = Y1;
+  Rect Strip{X1, Y1, X2, Y2};
+  switch (Direction) {
+    case 0:  // up
+      Part.Y1 = Y1 + N;
+      Strip.Y1 = Y2 - N + 1;
+      break;
+    case 1:  // down
+      Part.Y2 = Y2 - N;
+      ToY = Y1 + N;
+      Strip.Y2 = Y1 + N - 1;
+      break;
+    case 2:  // left
+      Part.X1 = X1 + N;
+      Strip.X1 = X2 - N + 1;
+      break;
+    default:  // right
+      Part.X2 = X2 - N;
+      ToX = X1 + N;
+      Strip.X2 = X1 + N - 1;
+      break;
+  }
+  const auto B = [](int V) { return static_cast<Byte>(V); };
+  // The temporary window's own storage is tested first, as New would stop the program
+  // for want of it; without the window nothing moves, and the strip is filled all the same.
+  WindowObjectType* W = nullptr;
+  if (MemoryBlockObjectType::CanAllocate(sizeof(WindowObjectType)))
+    W = New<WindowObjectType>([&](WindowObjectType& T) { return T.InitCapture(X1, Y1, X2, Y2); });
+  if (W != nullptr)
+    W->PutRegion(B(Part.X1), B(Part.Y1), B(Part.X2), B(Part.Y2), B(ToX), B(ToY));
+  else
+    Error();
+  FillRect(B(Strip.X1), B(Strip.Y1), B(Strip.X2), B(Strip.Y2), 0, A);
+  if (W != nullptr) W->Free();
 }
 
 void ScreenObjectType::FillScreen(Byte Ch, Byte A) {
@@ -381,6 +448,10 @@ void ScreenObjectType::SetCursorShape(Word Shape) {
   CursorShape = Shape;
 }
 
+void ScreenObjectType::ScrollScreen(Byte N, Byte A, Byte Direction) {
+  Scroll(1, 1, Columns(), Rows(), N, A, Direction);
+}
+
 Word ScreenObjectType::ReadCursorShape() const {
   platform::Registers R;
   R.AX = 0x0300;
@@ -392,4 +463,5 @@ Word ScreenObjectType::ReadCursorShape() const {
 void StartScreenUnit() {
   Screen.Init();
   Screen.Attach();
+  RegisterScreenTypes();
 }

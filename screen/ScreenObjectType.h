@@ -42,6 +42,8 @@ class ScreenObjectType : public ObjectType {
   // start of the next row when the text reached the last column (no scrolling). Attached,
   // the console follows.
   virtual void Print(const ShortString& S);
+  // Print, then NewLine.
+  virtual void PrintLine(const ShortString& S);
   virtual void PrintColors(const ShortString& S, Byte Fg, Byte Bg);
   virtual void PrintAttr(const ShortString& S, Byte A);
 
@@ -55,6 +57,15 @@ class ScreenObjectType : public ObjectType {
   virtual void PrintFormatted(const ShortString& S);
   // The same at a cell; nothing at or after the last column.
   virtual void PrintFormattedAt(Byte AtX, Byte AtY, const ShortString& S);
+
+  // The cursor to the start of the next row; on the last row (or below it) the screen
+  // scrolls up one row and the cursor stays on the last row. Attached, the console follows.
+  virtual void NewLine();
+  // Moves the cells of the rectangle N rows or columns (Direction 0 up, 1 down, 2 left,
+  // 3 right; any other does nothing) and fills the uncovered strip with character 0 in
+  // attribute A. The rectangle is ordered and brought onto the screen first; N at least its
+  // extent fills all of it. The move goes to the screen; the fill goes through FillRect.
+  virtual void Scroll(Byte X1, Byte Y1, Byte X2, Byte Y2, Byte N, Byte A, Byte Direction);
 
   // Every cell of the screen, whatever the object is.
   virtual void FillScreen(Byte Ch, Byte A);
@@ -108,6 +119,8 @@ class ScreenObjectType : public ObjectType {
   void SetColors(Byte Fg, Byte Bg) { Attr = MakeAttribute(Fg, Bg); }
   void SetColorWord(ColorWord C) { Attr = ColorWordAttribute(C); }
   Word GetCursorShape() const { return CursorShape; }
+  // Scroll over the whole screen.
+  void ScrollScreen(Byte N, Byte A, Byte Direction);
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
@@ -123,5 +136,6 @@ class ScreenObjectType : public ObjectType {
 // The screen, attached to the console by the screen unit's start-up.
 extern ScreenObjectType Screen;
 
-// The screen unit's start-up: constructs Screen and attaches it to the console.
+// The screen unit's start-up: constructs Screen, attaches it to the console and registers
+// the screen and window types (ids 500 and 501).
 void StartScreenUnit();

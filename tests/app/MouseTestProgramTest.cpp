@@ -51,13 +51,21 @@ class MouseTestProgramTest : public OnMachine {
 
 }  // namespace
 
-TEST_F(MouseTestProgramTest, start_up_constructs_a_silent_speaker_and_an_empty_registry) {
+TEST_F(MouseTestProgramTest, start_up_constructs_a_silent_speaker_and_a_fresh_registry) {
   RegistrationRecordType Earlier;
   TypeRegistry.Register(&Earlier);
   StartUnits();
   EXPECT_TRUE(ObjectType::IsValid(&Speaker));
   EXPECT_TRUE(ObjectType::IsValid(&TypeRegistry));
-  EXPECT_EQ(TypeRegistry.FirstRecord, nullptr);
+  // The record from before is forgotten; the screen unit's two come last.
+  std::vector<Word> Ids;
+  for (const RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr && Ids.size() < 64;
+       R = R->NextRecord) {
+    EXPECT_NE(R, &Earlier);
+    Ids.push_back(R->Id);
+  }
+  ASSERT_GE(Ids.size(), 2u);
+  EXPECT_EQ((std::vector<Word>(Ids.end() - 2, Ids.end())), (std::vector<Word>{500, 501}));
   EXPECT_EQ(PC.Tone(), 0);
 }
 

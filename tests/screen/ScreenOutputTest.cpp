@@ -12,24 +12,15 @@
 #include <vector>
 
 #include "input/MouseObjectType.h"
-#include "platform/terminal/TerminalDisplay.h"
 #include "screen/ScreenObjectType.h"
 #include "tests/OnMachine.h"
+#include "tests/screen/PointerCheck.h"
 
 namespace {
 
-using Cell = std::pair<int, int>;  // column, row
-using VideoImage = std::array<Byte, platform::Machine::VideoBytes>;
-
-VideoImage ImageOf(const platform::Machine& M) {
-  VideoImage V{};
-  std::copy(M.Display().begin(), M.Display().end(), V.begin());
-  return V;
-}
-
-std::size_t ByteOf(Cell C) {
-  return static_cast<std::size_t>(((C.second - 1) * 80 + C.first - 1) * 2);
-}
+using screen_test::Cell;
+using screen_test::ImageOf;
+using screen_test::VideoImage;
 
 class ScreenOutputTest : public OnMachine {
  protected:
@@ -486,27 +477,6 @@ TEST_F(ScreenOutputTest, single_cells_past_video_memory_are_dropped_and_read_as_
 // it again after, so the display never keeps a pointer cell that video memory has lost.
 class PointerAroundWrites : public ScreenOutputTest {
  protected:
-  // What the program showed at each mouse driver call, seen before the driver answers.
-  struct Moment {
-    bool PointerVisible;
-    VideoImage Video;
-  };
-  class Recorder final : public platform::FrontEnd {
-   public:
-    explicit Recorder(platform::Machine& Watched) : M(Watched) { M.Attach(this); }
-    ~Recorder() override { M.Attach(nullptr); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-    void OnService(platform::Service Kind) override {
-      if (Kind == platform::Service::Mouse)
-        Moments.push_back({M.Mouse().PointerVisible(), ImageOf(M)});
-    }
-    std::vector<Moment> Moments;
-
-   private:
-    platform::Machine& M;
-  };
-
   PointerAroundWrites() {
     Mouse.Init();
     Mouse.Show();
@@ -547,51 +517,13 @@ TEST_F(PointerAroundWrites, no_write_leaves_a_stale_pointer_cell) {
       {"ClearDesktop", [](ScreenObjectType& T) { T.ClearDesktop(); }},
       {"PrintFormattedAt", [](ScreenObjectType& T) { T.PrintFormattedAt(5, 5, "@R@@1:6@fmt"); }},
   };
-  const std::size_t Under = ByteOf({PointerColumn, PointerRow});
   for (const bool HideAreaOn : {false, true}) {
     MouseHideAreaOn = HideAreaOn;
     for (const auto& C : Cases) {
       SCOPED_TRACE(std::string(C.Name) + (HideAreaOn ? " with the exclusion area" : ""));
       Fresh();
       Mouse.Show();
-      ASSERT_TRUE(PC.Mouse().PointerVisible());
-      const VideoImage Before = ImageOf(PC);
-      const int Hides = PC.Mouse().Calls(0x02) + PC.Mouse().Calls(0x10);
-      const int Shows = PC.Mouse().Calls(0x01);
-      Recorder Record(PC);
-      C.Write(S);
-      const VideoImage After = ImageOf(PC);
-      ASSERT_NE(Before, After) << "the write changes the screen";
-
-      // Nothing is written before the first driver call or after the last, and the cell
-      // under the pointer changes only while the pointer is hidden.
-      ASSERT_FALSE(Record.Moments.empty());
-      EXPECT_EQ(Record.Moments.front().Video, Before);
-      EXPECT_EQ(Record.Moments.back().Video, After);
-      for (std::size_t I = 1; I < Record.Moments.size(); ++I) {
-        const auto& Was = Record.Moments[I - 1].Video;
-        const auto& Now = Record.Moments[I].Video;
-        if (Was[Under] != Now[Under] || Was[Under + 1] != Now[Under + 1]) {
-          EXPECT_FALSE(Record.Moments[I].PointerVisible) << "moment " << I;
-        }
-      }
-      EXPECT_EQ(PC.Mouse().Calls(0x02) + PC.Mouse().Calls(0x10) - Hides,
-                PC.Mouse().Calls(0x01) - Shows);
-
-      // The driver shows the pointer again, and the display composes it onto the cell
-      // as written.
-      EXPECT_EQ(PC.Mouse().ShowCounter(), 0);
-      EXPECT_TRUE(PC.Mouse().PointerVisible());
-      const auto Frame = platform::TerminalFrame::Of(PC);
-      for (int Row = 1; Row <= 25; ++Row)
-        for (int Column = 1; Column <= 80; ++Column) {
-          const std::size_t At = ByteOf({Column, Row});
-          const auto Written = static_cast<Word>(After[At] | After[At + 1] << 8);
-          const bool Pointer = Column == PointerColumn && Row == PointerRow;
-          EXPECT_EQ(Frame.At(Column - 1, Row - 1),
-                    Pointer ? static_cast<Word>((Written & 0x77FF) ^ 0x7700) : Written)
-              << "cell " << Column << "," << Row;
-        }
+      screen_test::ExpectNoStalePointer(PC, {PointerColumn, PointerRow}, [&] { C.Write(S); });
     }
   }
 }
