@@ -42,11 +42,14 @@ Byte FieldStartIn(std::string_view Text, const CharacterSet& Delims, Byte N) {
   return 0;
 }
 
-// Up to the next occurrence of the field's opening delimiter; 256 - start when there is none.
-Byte FieldLengthIn(std::string_view Text, const CharacterSet& Delims, Byte N) {
-  const Byte Start = FieldStartIn(Text, Delims, N);
+// The length of the field that starts at Start: up to the next occurrence of the character
+// before Start, its opening delimiter; 256 - Start when there is none. A Start past the text
+// finds none, and before position 1 stands the length byte, as in the text's memory form.
+Byte FieldLengthFrom(std::string_view Text, Byte Start) {
   if (Start == 0) return 0;
-  const std::size_t Close = Text.find(Text[Start - 2u], Start - 1u);
+  if (Start > Text.size()) return static_cast<Byte>(256u - Start);
+  const char Opening = Start == 1 ? static_cast<char>(Text.size()) : Text[Start - 2u];
+  const std::size_t Close = Text.find(Opening, Start - 1u);
   return static_cast<Byte>(Close == std::string_view::npos ? 256u - Start : Close + 1u - Start);
 }
 
@@ -94,7 +97,7 @@ ShortString StringObjectType::GetPlainText() const {
   // delimiters are.
   for (Byte S = FieldStartIn(W.View(), DefaultDelimiters, 1); S != 0;
        S = FieldStartIn(W.View(), DefaultDelimiters, 1)) {
-    W.Delete(S - 1u, FieldLengthIn(W.View(), DefaultDelimiters, 1) + 2u);
+    W.Delete(S - 1u, FieldLengthFrom(W.View(), S) + 2u);
   }
   const std::size_t L = W.Length();
   for (std::size_t I = 1; I < L; ++I) {
@@ -131,7 +134,7 @@ Byte StringObjectType::GetLength() const {
 
 ShortString StringObjectType::GetField(Byte N) const {
   if (!HasText() || !FieldExists(N)) return {};
-  return ShortString(TextView().substr(FieldStart(N) - 1u, FieldLength(N)));
+  return ShortString(TextView()).Copy(FieldStart(N), FieldLength(N));
 }
 
 Byte StringObjectType::FieldCount() const {
@@ -146,7 +149,10 @@ Byte StringObjectType::FieldStart(Byte N) const {
 }
 
 Byte StringObjectType::FieldLength(Byte N) const {
-  return HasText() ? FieldLengthIn(TextView(), *Delimiters, N) : 0;
+  // Measured from FieldStart through the table, so that a descendant's fields keep their
+  // lengths.
+  const Byte Start = FieldStart(N);
+  return HasText() ? FieldLengthFrom(TextView(), Start) : 0;
 }
 
 bool StringObjectType::FieldExists(Byte N) const { return FieldStart(N) != 0; }

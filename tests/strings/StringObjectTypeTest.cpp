@@ -23,6 +23,15 @@ class OwnedStringObject : public StringObjectType {
   }
 };
 
+// A descendant whose only field starts where Start says, to see how the operations built
+// on FieldStart measure from a start they did not find themselves.
+class FixedFieldStart : public StringObjectType {
+ public:
+  Byte FieldStart(Byte N) const override { return N == 1 ? Start : 0; }
+
+  Byte Start = 0;
+};
+
 class StringObjectTypeTest : public OnMachine {
  protected:
   // Answers from an object over Line, built with Init and ended with Done.
@@ -116,6 +125,34 @@ TEST_F(StringObjectTypeTest, field_positions_and_lengths) {
       EXPECT_EQ(S.FieldExists(C.N), C.Start != 0) << C.Line << " " << int(C.N);
       return 0;
     });
+  }
+}
+
+TEST_F(StringObjectTypeTest, field_length_and_field_measure_from_the_tables_field_start) {
+  struct Case {
+    const char* Name;
+    Byte Start, Length;
+    std::string Field;
+  };
+  const Case Cases[] = {
+      {"the second field", 5, 3, "abc"},
+      {"the first field", 2, 1, "C"},
+      {"after a character that does not come again", 8, 248, "@"},
+      {"at the first character, after the length byte", 1, 255, "@C@@abc@"},
+      {"just past the text", 9, 247, ""},
+      {"far past the text", 200, 56, ""},
+      {"none", 0, 0, ""},
+  };
+  const ShortString Text("@C@@abc@");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FixedFieldStart S;
+    S.Init(&Text);
+    S.Start = C.Start;
+    EXPECT_EQ(S.FieldLength(1), C.Length);
+    EXPECT_EQ(S.GetField(1), ShortString(C.Field));
+    EXPECT_EQ(S.FieldCount(), C.Start != 0 ? 1 : 0);
+    S.Done();
   }
 }
 
