@@ -112,8 +112,8 @@ void StringObjectType::SetText(const ShortString& S) {
   if (Borrowed) return;
   const std::size_t Size = S.Length() + 1u;
   if (Text != nullptr && TextView().size() == S.Length()) {
-    // An owned text is this object's own heap storage.
-    std::memcpy(const_cast<ShortString*>(Text), S.Bytes().data(), Size);
+    // An owned text is this object's own heap storage; S may be that text itself.
+    std::memmove(const_cast<ShortString*>(Text), S.Bytes().data(), Size);
     return;
   }
   if (Text != nullptr) Pc().Heap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
