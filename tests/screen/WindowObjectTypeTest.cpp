@@ -842,6 +842,36 @@ TEST_F(WindowObjectTypeTest, merge_window_covers_both_and_lays_the_other_over) {
   Other.Done();
 }
 
+TEST_F(WindowObjectTypeTest, merge_window_without_room_to_reshape_changes_nothing) {
+  struct Case {
+    const char* Rule;
+    Rect Other;
+  };
+  // The window is (10, 5, 20, 10); the other lies over it, reaching past it by some cells.
+  const Case Cases[] = {
+      {"reaching one column left and one row up", {9, 4, 15, 8}},
+      {"reaching further left and up", {3, 2, 15, 8}},
+      {"reaching right and down", {15, 8, 30, 15}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rule);
+    ScreenError = false;
+    WindowObjectType W, Other;
+    W.InitCapture(10, 5, 20, 10);
+    Other.InitRect(static_cast<Byte>(C.Other.X1), static_cast<Byte>(C.Other.Y1),
+                   static_cast<Byte>(C.Other.X2), static_cast<Byte>(C.Other.Y2));
+    Other.FillScreen('m', 0x6E);
+    PC.Heap().SetLimit(PC.Heap().Used());
+    W.MergeWindow(&Other);
+    EXPECT_TRUE(ScreenError);
+    ExpectBounds(W, {10, 5, 20, 10});
+    ExpectWindow(W, Pattern);
+    PC.Heap().SetLimit(platform::Heap::DefaultLimit);
+    W.Done();
+    Other.Done();
+  }
+}
+
 TEST_F(WindowObjectTypeTest, a_heap_window_dismissed_restores_the_screen_and_the_heap) {
   const auto Before = PC.Heap().Used();
   auto* W = New<WindowObjectType>([](auto& T) { return T.InitCapture(10, 5, 30, 8); });
