@@ -276,7 +276,9 @@ void WindowObjectType::MergeWindow(WindowObjectType* Other) {
   Byte UY2 = std::max(Y2, Other->Y2);
   NormalizeRect(UX1, UY1, UX2, UY2);
   Reshape(UX1, UY1, UX2, UY2);
-  if (!HasBuffer()) return;
+  // A refused Reshape keeps the old rectangle, against which Other's place cannot be
+  // reckoned; it has reported the shortage, and the merge goes no further.
+  if (!HasBuffer() || X1 != UX1 || Y1 != UY1 || X2 != UX2 || Y2 != UY2) return;
   CopyBlock(Other->Cells(), 1, 1, Other->Width(), Other->BufferRows(), Other->Width(),
             Other->BufferRows(), Cells(), static_cast<Word>(Other->X1 - X1 + 1),
             static_cast<Word>(Other->Y1 - Y1 + 1), Width(), BufferRows());

@@ -76,7 +76,8 @@ class WindowObjectType : public ScreenObjectType {
   // cursor shape stay.
   virtual void CopyTo(WindowObjectType* Target);
   // Reshapes to the smallest rectangle holding both windows, then lays Other's cells over
-  // this window's at their screen positions.
+  // this window's at their screen positions. When the heap is too short for the reshape,
+  // the merge stops there.
   virtual void MergeWindow(WindowObjectType* Other);
   // Orders the corners and brings them into the window's rectangle.
   virtual void ClipToBounds(Byte& FromX, Byte& FromY, Byte& ToX, Byte& ToY);

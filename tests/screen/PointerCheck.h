@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,38 @@ inline void ExpectNoStalePointer(platform::Machine& PC, Cell Pointer,
                 IsPointer ? static_cast<Word>((Written & 0x77FF) ^ 0x7700) : Written)
           << "cell " << Column << "," << Row;
     }
+}
+
+// The mouse driver calls an access makes: hides of the whole pointer (function 02h), hides
+// from an area (10h) and shows (01h), with the last area set, in cells.
+struct PointerCalls {
+  int Hides = 0;
+  int Areas = 0;
+  int Shows = 0;
+  platform::MouseDriver::Rect Area;
+  friend bool operator==(const PointerCalls&, const PointerCalls&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& Out, const PointerCalls& C) {
+  return Out << "hides " << C.Hides << ", areas " << C.Areas << " (last " << C.Area.X1 << ","
+             << C.Area.Y1 << " to " << C.Area.X2 << "," << C.Area.Y2 << "), shows " << C.Shows;
+}
+
+// Runs Access and answers the driver calls it made; the area is in cells, (0, 0, 0, 0)
+// when it set none. Cells are 8 driver points wide and high.
+inline PointerCalls PointerCallsOf(platform::Machine& PC, const std::function<void()>& Access) {
+  const platform::MouseDriver& Driver = PC.Mouse();
+  const int Hides = Driver.Calls(0x02);
+  const int Areas = Driver.Calls(0x10);
+  const int Shows = Driver.Calls(0x01);
+  Access();
+  PointerCalls C{
+      Driver.Calls(0x02) - Hides, Driver.Calls(0x10) - Areas, Driver.Calls(0x01) - Shows, {}};
+  if (C.Areas > 0) {
+    const auto A = Driver.ExclusionArea();
+    C.Area = {A.X1 / 8 + 1, A.Y1 / 8 + 1, A.X2 / 8 + 1, A.Y2 / 8 + 1};
+  }
+  return C;
 }
 
 }  // namespace screen_test

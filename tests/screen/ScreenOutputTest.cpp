@@ -527,3 +527,54 @@ TEST_F(PointerAroundWrites, no_write_leaves_a_stale_pointer_cell) {
     }
   }
 }
+
+// With the driver's exclusion area in use, a cell-level write keeps the pointer out of the
+// cells it touches, and a fill of the whole screen hides it altogether; text that is dropped
+// leaves the pointer alone.
+TEST_F(PointerAroundWrites, each_write_hides_the_pointer_from_its_cells_or_altogether) {
+  using screen_test::PointerCalls;
+  struct Case {
+    const char* Name;
+    std::function<void(ScreenObjectType&)> Write;
+    PointerCalls Calls;
+  };
+  const auto Area = [](int Count, int X1, int Y1, int X2, int Y2) {
+    return PointerCalls{0, Count, Count, {X1, Y1, X2, Y2}};
+  };
+  const PointerCalls Whole{1, 0, 1, {}};
+  const PointerCalls None{};
+  const Case Cases[] = {
+      {"PrintAt, up to the cell after the text",
+       [](ScreenObjectType& T) { T.PrintAt(10, 5, "abc"); }, Area(1, 10, 5, 13, 5)},
+      {"PrintAt, cut at the last column", [](ScreenObjectType& T) { T.PrintAt(78, 1, "ABCDE"); },
+       Area(1, 78, 1, 81, 1)},
+      {"PrintAt off the screen", [](ScreenObjectType& T) { T.PrintAt(0, 5, "abc"); }, None},
+      {"PrintAt of an empty text", [](ScreenObjectType& T) { T.PrintAt(10, 5, ""); }, None},
+      {"Print",
+       [](ScreenObjectType& T) {
+         T.SetCursor(9, 5);
+         T.Print("over it");
+       },
+       Area(1, 9, 5, 16, 5)},
+      {"FillRect", [](ScreenObjectType& T) { T.FillRect(5, 3, 15, 7, '+', 0x2E); },
+       Area(1, 5, 3, 15, 7)},
+      {"DrawLine horizontal", [](ScreenObjectType& T) { T.DrawLine(1, 5, 20, 5, '-', 0x0C); },
+       Area(1, 1, 5, 21, 5)},
+      {"DrawLine vertical, cell by cell",
+       [](ScreenObjectType& T) { T.DrawLine(10, 1, 10, 3, '|', 0x0C); }, Area(3, 10, 3, 11, 3)},
+      {"PutChar", [](ScreenObjectType& T) { T.PutChar(7, 8, '*'); }, Area(1, 7, 8, 7, 8)},
+      {"PutAttr", [](ScreenObjectType& T) { T.PutAttr(7, 8, 0x70); }, Area(1, 7, 8, 7, 8)},
+      {"CharAt", [](ScreenObjectType& T) { T.CharAt(7, 8); }, Area(1, 7, 8, 7, 8)},
+      {"AttrAt", [](ScreenObjectType& T) { T.AttrAt(7, 8); }, Area(1, 7, 8, 7, 8)},
+      {"FillScreen", [](ScreenObjectType& T) { T.FillScreen('#', 0x1F); }, Whole},
+      {"ClearScreen", [](ScreenObjectType& T) { T.ClearScreen(); }, Whole},
+      {"ClearDesktop", [](ScreenObjectType& T) { T.ClearDesktop(); }, Whole},
+  };
+  MouseHideAreaOn = true;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Fresh();
+    Mouse.Show();
+    EXPECT_EQ(screen_test::PointerCallsOf(PC, [&] { C.Write(S); }), C.Calls);
+  }
+}

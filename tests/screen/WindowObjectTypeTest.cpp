@@ -842,6 +842,36 @@ TEST_F(WindowObjectTypeTest, merge_window_covers_both_and_lays_the_other_over) {
   Other.Done();
 }
 
+TEST_F(WindowObjectTypeTest, merge_window_without_room_to_reshape_changes_nothing) {
+  struct Case {
+    const char* Rule;
+    Rect Other;
+  };
+  // The window is (10, 5, 20, 10); the other lies over it, reaching past it by some cells.
+  const Case Cases[] = {
+      {"reaching one column left and one row up", {9, 4, 15, 8}},
+      {"reaching further left and up", {3, 2, 15, 8}},
+      {"reaching right and down", {15, 8, 30, 15}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rule);
+    ScreenError = false;
+    WindowObjectType W, Other;
+    W.InitCapture(10, 5, 20, 10);
+    Other.InitRect(static_cast<Byte>(C.Other.X1), static_cast<Byte>(C.Other.Y1),
+                   static_cast<Byte>(C.Other.X2), static_cast<Byte>(C.Other.Y2));
+    Other.FillScreen('m', 0x6E);
+    PC.Heap().SetLimit(PC.Heap().Used());
+    W.MergeWindow(&Other);
+    EXPECT_TRUE(ScreenError);
+    ExpectBounds(W, {10, 5, 20, 10});
+    ExpectWindow(W, Pattern);
+    PC.Heap().SetLimit(platform::Heap::DefaultLimit);
+    W.Done();
+    Other.Done();
+  }
+}
+
 TEST_F(WindowObjectTypeTest, a_heap_window_dismissed_restores_the_screen_and_the_heap) {
   const auto Before = PC.Heap().Used();
   auto* W = New<WindowObjectType>([](auto& T) { return T.InitCapture(10, 5, 30, 8); });
@@ -1049,5 +1079,68 @@ TEST_F(WindowPointerTest, no_screen_access_leaves_a_stale_pointer_cell) {
       W.Done();
       EXPECT_FALSE(ScreenError);
     }
+  }
+}
+
+// With the driver's exclusion area in use, a transfer keeps the pointer out of the screen
+// cells it reads or writes, a window over the whole screen put back in one move hides it
+// altogether, and drawing into the buffer itself leaves the pointer alone.
+TEST_F(WindowPointerTest, transfers_hide_the_pointer_from_their_cells_and_fills_not_at_all) {
+  using screen_test::PointerCalls;
+  struct Case {
+    const char* Name;
+    Rect Window;
+    std::function<void(WindowObjectType&)> Access;
+    PointerCalls Calls;
+  };
+  const auto Area = [](int X1, int Y1, int X2, int Y2) {
+    return PointerCalls{0, 1, 1, {X1, Y1, X2, Y2}};
+  };
+  const PointerCalls None{};
+  const Case Cases[] = {
+      {"Capture",
+       {5, 3, 15, 7},
+       [](WindowObjectType& W) { W.Capture(1, 1, 20, 10); },
+       Area(1, 1, 20, 10)},
+      {"PutRegion",
+       {5, 3, 15, 7},
+       [](WindowObjectType& W) { W.PutRegion(6, 4, 9, 5, 40, 10); },
+       Area(40, 10, 43, 11)},
+      {"PutRegion cut at the screen's edges",
+       {10, 5, 30, 8},
+       [](WindowObjectType& W) { W.PutRegion(10, 5, 30, 8, 75, 23); },
+       Area(75, 23, 80, 25)},
+      {"PutBack", {5, 3, 15, 7}, [](WindowObjectType& W) { W.PutBack(); }, Area(5, 3, 15, 7)},
+      {"PutBack of the whole screen",
+       {1, 1, 80, 25},
+       [](WindowObjectType& W) { W.PutBack(); },
+       {1, 0, 1, {}}},
+      {"FillRect",
+       {5, 3, 15, 7},
+       [](WindowObjectType& W) { W.FillRect(6, 4, 9, 5, 'f', 7); },
+       None},
+      {"FillScreen", {5, 3, 15, 7}, [](WindowObjectType& W) { W.FillScreen('f', 7); }, None},
+      {"ClearScreen", {5, 3, 15, 7}, [](WindowObjectType& W) { W.ClearScreen(); }, None},
+      {"PutText", {5, 3, 15, 7}, [](WindowObjectType& W) { W.PutText(6, 4, "text", 7); }, None},
+      {"MoveBlock",
+       {5, 3, 15, 7},
+       [](WindowObjectType& W) { W.MoveBlock(5, 3, 6, 4, 10, 5); },
+       None},
+      {"PrintAt still makes the screen's calls",
+       {5, 3, 15, 7},
+       [](WindowObjectType& W) { W.PrintAt(6, 4, "text"); },
+       Area(6, 4, 10, 4)},
+  };
+  MouseHideAreaOn = true;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PaintPattern();
+    WindowObjectType W;
+    W.InitRect(static_cast<Byte>(C.Window.X1), static_cast<Byte>(C.Window.Y1),
+               static_cast<Byte>(C.Window.X2), static_cast<Byte>(C.Window.Y2));
+    Mouse.Show();
+    EXPECT_EQ(screen_test::PointerCallsOf(PC, [&] { C.Access(W); }), C.Calls);
+    EXPECT_FALSE(ScreenError);
+    W.Done();
   }
 }
