@@ -1,6 +1,7 @@
 #include "examples/ScreenDemo.h"
 
 #include <chrono>
+#include <utility>
 
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
@@ -97,9 +98,8 @@ class Demo {
     Screen.PutChar(X2, Y1, TopRight);
     Screen.PutChar(X1, Y2, BottomLeft);
     Screen.PutChar(X2, Y2, BottomRight);
-    for (Byte Row = Y1; Row <= Y2; ++Row) {
-      for (Byte Column = X1; Column <= X2; ++Column) Screen.PutAttr(Column, Row, FrameAttr);
-    }
+    for (const auto& [Column, Row] : {std::pair{X1, Y1}, {X2, Y1}, {X1, Y2}, {X2, Y2}})
+      Screen.PutAttr(Column, Row, FrameAttr);
   }
 
   // A formatted line laid out in Width columns from (X, Y), in its own colour.
