@@ -28,9 +28,6 @@ constexpr Word StatusPort = 0x3DA;
 constexpr Byte AnyRetrace = 0x01;
 constexpr Byte VerticalRetrace = 0x08;
 
-// A cell as one 16-bit value: the character in the low byte, the attribute in the high.
-Word CellWord(Byte Ch, Byte A) { return static_cast<Word>(A << 8 | Ch); }
-
 void StoreCell(Byte* Cell, Byte Ch, Byte A) {
   Cell[0] = Ch;
   Cell[1] = A;

@@ -19,6 +19,9 @@ inline constexpr Byte DesktopChar = 0xB1;           // medium shade
 inline constexpr ColorWord DesktopColors = 0x0300;  // black on cyan
 inline constexpr ColorWord NormalColors = 0x0007;   // light grey on black
 
+// A cell of video memory as one 16-bit value: the character low, the attribute high.
+constexpr Word CellWord(Byte Ch, Byte A) { return static_cast<Word>(A << 8 | Ch); }
+
 // First cell of the colour text video memory (B800:0000).
 Byte* VideoBuffer();
 

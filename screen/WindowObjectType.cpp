@@ -15,9 +15,6 @@ const TypeDescriptor WindowObjectType::Descriptor = MakeTypeDescriptor<WindowObj
 
 namespace {
 
-// A cell as one 16-bit value: the character in the low byte, the attribute in the high.
-Word CellWord(Byte Ch, Byte A) { return static_cast<Word>(A << 8 | Ch); }
-
 void Order(Byte& Low, Byte& High) {
   if (Low > High) std::swap(Low, High);
 }

@@ -106,7 +106,7 @@ class StringObjectType : public ObjectType {
   virtual Byte AlignmentOf(const ShortString& S) const;
   // A colour number 0 to 15 or a colour name in any case gives the colour; otherwise -1.
   virtual Integer ParseColour(const ShortString& S) const;
-  // A run of the code letters "LRJCH+" (case matters), or a colour specification.
+  // A run of the code letters "LRJCH+" (case matters), or a colour field such as "Yellow:Blue".
   virtual bool IsCode(const ShortString& S) const;
   virtual bool IsColourSpec(const ShortString& S) const;
   // Exactly one of L, R, C, J in either case.

@@ -18,8 +18,6 @@ namespace {
 using screen_test::ImageOf;
 using screen_test::VideoImage;
 
-Word CellWord(Byte Ch, Byte A) { return static_cast<Word>(A << 8 | Ch); }
-
 // Every screen cell different: the character names the column, the attribute the row.
 Word Pattern(int Column, int Row) {
   return CellWord(static_cast<Byte>(0x20 + Column), static_cast<Byte>(Row));
