@@ -68,6 +68,11 @@ class ObjectType {
 
   // Links the instance to an explicit descriptor (for types that vet their descriptors).
   void SetTypeLink(const TypeDescriptor* D) { Link = D; }
+  // What a constructor answers when it gives up: the storage is left unconstructed.
+  bool GiveUp() {
+    Link = nullptr;
+    return false;
+  }
 
  private:
   friend class FieldVisitor;

@@ -22,28 +22,19 @@ bool MemoryBlockObjectType::InitSized(Word NewSize) {
 }
 
 bool MemoryBlockObjectType::InitLike(MemoryBlockObjectType* Other) {
-  if (!IsValid(Other)) {
-    SetTypeLink(nullptr);
-    return false;
-  }
+  if (!IsValid(Other)) return GiveUp();
   return InitSized(Other->GetSize());
 }
 
 bool MemoryBlockObjectType::InitCopy(MemoryBlockObjectType* Other) {
-  if (!IsValid(Other)) {
-    SetTypeLink(nullptr);
-    return false;
-  }
+  if (!IsValid(Other)) return GiveUp();
   Init();
   Other->CopyTo(this);
   return true;
 }
 
 bool MemoryBlockObjectType::InitAlias(MemoryBlockObjectType* Other) {
-  if (!IsValid(Other)) {
-    SetTypeLink(nullptr);
-    return false;
-  }
+  if (!IsValid(Other)) return GiveUp();
   Init();
   Data = Other->Data;
   Size = Other->Size;

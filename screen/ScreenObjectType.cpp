@@ -186,23 +186,24 @@ void ScreenObjectType::PrintAtAttr(Byte AtX, Byte AtY, const ShortString& S, Byt
 }
 
 void ScreenObjectType::PrintFormatted(const ShortString& S) {
+  const LaidOut Line = LayOut(S, X);
+  PrintAttr(Line.Text, Line.Attribute);
+}
+
+void ScreenObjectType::PrintFormattedAt(Byte AtX, Byte AtY, const ShortString& S) {
+  const LaidOut Line = LayOut(S, AtX);
+  if (AtX < Columns()) PrintAtAttr(AtX, AtY, Line.Text, Line.Attribute);
+}
+
+ScreenObjectType::LaidOut ScreenObjectType::LayOut(const ShortString& S, Byte FromX) const {
   // The string object borrows its text, so it gets a copy of its own for its lifetime.
   const ShortString Line = S;
   StringObjectType Formatted;
   Formatted.Init(&Line);
-  const Byte Room = X < Columns() ? static_cast<Byte>(Columns() - X) : 0;
-  PrintAttr(Formatted.GetAligned(Room), Formatted.GetColour());
+  const Byte Room = FromX < Columns() ? static_cast<Byte>(Columns() - FromX) : 0;
+  LaidOut Result{Formatted.GetAligned(Room), Formatted.GetColour()};
   Formatted.Done();
-}
-
-void ScreenObjectType::PrintFormattedAt(Byte AtX, Byte AtY, const ShortString& S) {
-  const ShortString Line = S;
-  StringObjectType Formatted;
-  Formatted.Init(&Line);
-  if (AtX < Columns())
-    PrintAtAttr(AtX, AtY, Formatted.GetAligned(static_cast<Byte>(Columns() - AtX)),
-                Formatted.GetColour());
-  Formatted.Done();
+  return Result;
 }
 
 void ScreenObjectType::NewLine() {

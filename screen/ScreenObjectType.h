@@ -126,6 +126,14 @@ class ScreenObjectType : public ObjectType {
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
 
+  // A line with layout and colour codes laid out in the columns from FromX to the last but
+  // one, and the attribute its colour code gives.
+  struct LaidOut {
+    ShortString Text;
+    Byte Attribute;
+  };
+  LaidOut LayOut(const ShortString& S, Byte FromX) const;
+
   Byte X = 0;
   Byte Y = 0;
   Byte Attr = 0;

@@ -190,10 +190,7 @@ void WindowObjectType::SwapRegion(Byte SX1, Byte SY1, Byte SX2, Byte SY2, Byte D
   Done();
   // The window becomes T, field by field; T's buffer is this window's now, and T is
   // abandoned without Done.
-  X = T.X;
-  Y = T.Y;
-  Attr = T.Attr;
-  CursorShape = T.CursorShape;
+  CopyStateFrom(&T);
   Detached = T.Detached;
   X1 = T.X1;
   Y1 = T.Y1;

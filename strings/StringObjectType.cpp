@@ -180,21 +180,14 @@ ShortString StringObjectType::GetAligned(Byte Width) const {
 }
 
 Byte StringObjectType::GetColour() const {
-  const Byte Count = FieldCount();
-  for (unsigned N = 1; N <= Count; ++N) {
-    const ShortString F = GetField(static_cast<Byte>(N));
-    if (IsColourSpec(F)) return static_cast<Byte>(ParseColourPair(F));
-  }
-  return NoColour;
+  ShortString F;
+  return FindField(&StringObjectType::IsColourSpec, F) ? static_cast<Byte>(ParseColourPair(F))
+                                                       : NoColour;
 }
 
 Byte StringObjectType::GetAlignment() const {
-  const Byte Count = FieldCount();
-  for (unsigned N = 1; N <= Count; ++N) {
-    const ShortString F = GetField(static_cast<Byte>(N));
-    if (IsAlignmentCode(F)) return AlignmentOf(F);
-  }
-  return AlignedLeft;
+  ShortString F;
+  return FindField(&StringObjectType::IsAlignmentCode, F) ? AlignmentOf(F) : AlignedLeft;
 }
 
 Byte StringObjectType::HotKeyPos() const {
@@ -208,17 +201,13 @@ Byte StringObjectType::HotKeyPos() const {
 }
 
 bool StringObjectType::HasCode() const {
-  const Byte Count = FieldCount();
-  for (unsigned N = 1; N <= Count; ++N)
-    if (IsCode(GetField(static_cast<Byte>(N)))) return true;
-  return false;
+  ShortString F;
+  return FindField(&StringObjectType::IsCode, F);
 }
 
 bool StringObjectType::HasColour() const {
-  const Byte Count = FieldCount();
-  for (unsigned N = 1; N <= Count; ++N)
-    if (IsColourSpec(GetField(static_cast<Byte>(N)))) return true;
-  return false;
+  ShortString F;
+  return FindField(&StringObjectType::IsColourSpec, F);
 }
 
 bool StringObjectType::HasHotKey() const { return HotKeyPos() != 0; }
@@ -263,6 +252,15 @@ bool StringObjectType::IsCode(const ShortString& S) const {
 }
 
 bool StringObjectType::IsColourSpec(const ShortString& S) const { return ParseColourPair(S) != -1; }
+
+bool StringObjectType::FindField(FieldTest Test, ShortString& Field) const {
+  const Byte Count = FieldCount();
+  for (unsigned N = 1; N <= Count; ++N) {
+    Field = GetField(static_cast<Byte>(N));
+    if ((this->*Test)(Field)) return true;
+  }
+  return false;
+}
 
 bool StringObjectType::IsAlignmentCode(const ShortString& S) const {
   const ShortString U = UpperCase(S);

@@ -118,6 +118,9 @@ class StringObjectType : public ObjectType {
 
   // The text's characters, read from its length byte on and never past its length.
   std::string_view TextView() const;
+  // The first field, in order, that passes Test (through the table); false when none does.
+  using FieldTest = bool (StringObjectType::*)(const ShortString&) const;
+  bool FindField(FieldTest Test, ShortString& Field) const;
 
   const ShortString* Text = nullptr;
   bool Borrowed = false;

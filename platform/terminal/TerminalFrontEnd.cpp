@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -176,6 +177,20 @@ void TerminalFrontEnd::WaitForInput(Clock::time_point Now) {
   } else {
     NextRead = After + CheckPeriod;  // poll has just said there is nothing to read
   }
+}
+
+int RunInTerminal(const char* Name, int (*Program)()) {
+  Machine PC;
+  std::string Problem;
+  auto Terminal = TerminalFrontEnd::Open(PC, Problem);
+  if (!Terminal) {
+    std::fprintf(stderr, "%s: %s\n", Name, Problem.c_str());
+    return 1;
+  }
+  UseMachine Current(PC);
+  const int Code = Program();
+  PC.Exit();
+  return Code;
 }
 
 }  // namespace platform

@@ -81,4 +81,11 @@ class TerminalFrontEnd final : public FrontEnd {
   bool Unsent = false;
 };
 
+// Runs Program on a fresh machine shown in this terminal and answers its exit code. When
+// standard input and output are not a terminal, says so on standard error after "Name: "
+// and answers 1.
+//
+//   int main() { return platform::RunInTerminal("mousetest", [] { return Body(); }); }
+int RunInTerminal(const char* Name, int (*Program)());
+
 }  // namespace platform

@@ -50,8 +50,7 @@ class Derived : public Sample {
     Sample::Init();
     if (!IsValid(Partner)) {
       Done();
-      SetTypeLink(nullptr);
-      return false;
+      return GiveUp();
     }
     Extra = 1;
     return true;

@@ -38,10 +38,6 @@ class Counter : public ObjectType {
     ObjectType::Fields(V);
     V(Value);
   }
-  bool GiveUp() {
-    SetTypeLink(nullptr);
-    return false;
-  }
 };
 const TypeDescriptor Counter::Descriptor = MakeTypeDescriptor<Counter>();
 

@@ -22,6 +22,14 @@ using screen_test::Cell;
 using screen_test::ImageOf;
 using screen_test::VideoImage;
 
+// Text written at (X, Y) and the cells it must leave behind.
+struct TextCase {
+  const char* Rule;
+  Byte X, Y;
+  const char* Text;
+  std::map<Cell, char> Cells;
+};
+
 class ScreenOutputTest : public OnMachine {
  protected:
   ScreenOutputTest() {
@@ -108,13 +116,7 @@ TEST_F(ScreenOutputTest, cells_past_video_memory_have_no_address) {
 }
 
 TEST_F(ScreenOutputTest, put_text_stores_runs_of_cells_inside_video_memory_only) {
-  struct Case {
-    const char* Rule;
-    Byte X, Y;
-    const char* Text;
-    std::map<Cell, char> Cells;
-  };
-  const Case Cases[] = {
+  const TextCase Cases[] = {
       {"a run within a row", 10, 5, "xyz", Run(10, 5, "xyz")},
       {"a run over the row's end goes on in the next row",
        79,
@@ -181,13 +183,7 @@ TEST_F(ScreenOutputTest, wait_retrace_returns_at_the_start_of_a_vertical_retrace
 }
 
 TEST_F(ScreenOutputTest, print_at_writes_at_a_cell_cut_at_the_last_column) {
-  struct Case {
-    const char* Rule;
-    Byte X, Y;
-    const char* Text;
-    std::map<Cell, char> Cells;
-  };
-  const Case Cases[] = {
+  const TextCase Cases[] = {
       {"within the row", 10, 4, "hello", Run(10, 4, "hello")},
       {"cut at column 80", 78, 1, "ABCDE", Run(78, 1, "ABC")},
       {"the last cell", 80, 25, "Zz", Run(80, 25, "Z")},
