@@ -16,6 +16,8 @@ void* Heap::Allocate(std::size_t Size) {
   if (Size > MaxAvail()) RunError(203);
   void* P = ::operator new(Size);
   Live.emplace(P, Size);
+  ById.push_back(P);
+  Ids.emplace(P, static_cast<std::uint32_t>(ById.size()));
   UsedBytes += Size;
   return P;
 }
@@ -25,6 +27,8 @@ void Heap::Release(void* P, std::size_t Size) {
   auto It = Live.find(P);
   if (It == Live.end() || It->second != Size) RunError(204);
   Live.erase(It);
+  ById[Ids[P] - 1] = nullptr;
+  Ids.erase(P);
   UsedBytes -= Size;
   ::operator delete(P);
 }
@@ -32,5 +36,15 @@ void Heap::Release(void* P, std::size_t Size) {
 std::size_t Heap::MaxAvail() const { return UsedBytes >= LimitBytes ? 0 : LimitBytes - UsedBytes; }
 
 std::size_t Heap::MemAvail() const { return MaxAvail(); }
+
+std::uint32_t Heap::FarReference(const void* P) const {
+  if (P == nullptr) return 0;
+  auto It = Ids.find(P);
+  return It == Ids.end() ? 0 : It->second;
+}
+
+void* Heap::FromFarReference(std::uint32_t R) const {
+  return R == 0 || R > ById.size() ? nullptr : ById[R - 1];
+}
 
 }  // namespace platform

@@ -10,7 +10,9 @@
 // error 204 (invalid pointer operation) instead of corrupting the heap.
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +40,10 @@ class Heap {
   // Sets the size of the heap. Storage already in use stays in use, even above the limit.
   void SetLimit(std::size_t Bytes) { LimitBytes = Bytes; }
 
+  // The 32-bit heap address of a block it handed out, 0 for null; and back.
+  std::uint32_t FarReference(const void* P) const;
+  void* FromFarReference(std::uint32_t R) const;
+
   std::size_t Used() const { return UsedBytes; }
   std::size_t Blocks() const { return Live.size(); }
 
@@ -45,6 +51,8 @@ class Heap {
   std::size_t LimitBytes = DefaultLimit;
   std::size_t UsedBytes = 0;
   std::unordered_map<void*, std::size_t> Live;
+  std::unordered_map<const void*, std::uint32_t> Ids;
+  std::vector<void*> ById;
 };
 
 }  // namespace platform

@@ -1,0 +1,281 @@
+#include "containers/ArrayListObjectType.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/MemoryFunctions.h"
+#include "io/StreamObjectType.h"
+
+const TypeDescriptor ArrayListObjectType::Descriptor = MakeTypeDescriptor<ArrayListObjectType>();
+
+namespace {
+
+// A little-endian word read from S; bytes the stream does not deliver are 0.
+Word ReadWord(StreamObjectType* S) {
+  std::array<Byte, 2> Raw{};
+  S->Read(Raw.data(), 2);
+  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
+}
+
+void WriteWord(StreamObjectType* S, Word W) {
+  const std::array<Byte, 2> Raw{static_cast<Byte>(W & 0xFF), static_cast<Byte>(W >> 8)};
+  S->Write(Raw.data(), 2);
+}
+
+}  // namespace
+
+bool ArrayListObjectType::Init(Word NewCapacity, Word NewElementSize) {
+  ObjectType::Init();
+  if (Long{NewCapacity} * NewElementSize > 0xFFFF) return GiveUp();
+  Storage.InitSized(static_cast<Word>(NewCapacity * NewElementSize));
+  ElementSize = NewElementSize;
+  Clear();
+  return true;
+}
+
+bool ArrayListObjectType::Create() {
+  ObjectType::Create();
+  Storage.Create();
+  return true;
+}
+
+bool ArrayListObjectType::Load(StreamObjectType* S) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  const Word StoredElementSize = ReadWord(S);
+  const Word StorageSize = ReadWord(S);
+  if (StoredElementSize == 0) return GiveUp();
+  if (!Init(static_cast<Word>(StorageSize / StoredElementSize), StoredElementSize)) return false;
+  LoadItemList(S);
+  return true;
+}
+
+void ArrayListObjectType::Done() {
+  Storage.Done();
+  ObjectType::Done();
+}
+
+void ArrayListObjectType::Store(StreamObjectType* S) {
+  if (!IsReady() || !IsValid(S) || !S->CanWrite()) {
+    Error();
+    return;
+  }
+  WriteWord(S, ElementSize);
+  WriteWord(S, Storage.GetSize());
+  StoreItemList(S);
+}
+
+ShortString ArrayListObjectType::TypeName() const { return ShortString("ArrayListObjectType"); }
+
+void ArrayListObjectType::Clear() {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  First = 1;
+  Last = 0;
+  Storage.ZeroFill();
+  AdjustCapacity();
+}
+
+void ArrayListObjectType::Add(const void* Data) {
+  if (!CanModify() || Data == nullptr) {
+    Error();
+    return;
+  }
+  if (First > 1 && Capacity() <= Last) Pack();
+  if (Capacity() <= Last) AdjustCapacity();
+  if (Capacity() > Last) {
+    ++Last;
+    MoveBytes(Data, Position(Last), ElementSize);
+  } else {
+    Error();
+  }
+}
+
+void ArrayListObjectType::Insert(const void* Data, Word Index) {
+  if (Data == nullptr) {
+    Error();
+    return;
+  }
+  if (!CanModify() || !CanAdd() || !(IsOccupied(Index) || Long{Index} == Long{First} - 1)) {
+    if (IsEmpty()) {
+      Add(Data);
+    } else {
+      Error();
+    }
+    return;
+  }
+  // The gap opens on whichever side has room; a shift that is refused has moved nothing.
+  const Word Before = Count();
+  if (First > 1) {
+    ShiftItems(Index, -1);
+    if (Count() != Before) PutItem(Index, Data);
+  } else {
+    const auto At = static_cast<Word>(Index + 1);
+    ShiftItems(At, 1);
+    if (Count() != Before) PutItem(At, Data);
+  }
+}
+
+void ArrayListObjectType::PutItem(Word Index, const void* Data) {
+  if (!CanModify() || !IsOccupied(Index) || Data == nullptr) {
+    Error();
+    return;
+  }
+  MoveBytes(Data, Position(Index), ElementSize);
+}
+
+void ArrayListObjectType::GetItem(Word Index, void* Dest) {
+  if (!IsReady() || Dest == nullptr) {
+    Error();
+    return;
+  }
+  if (IsOccupied(Index)) {
+    MoveBytes(Position(Index), Dest, GetSize(Index));
+  } else {
+    std::memset(Dest, 0, GetSize(0));
+  }
+}
+
+void ArrayListObjectType::Delete(Word Index) {
+  if (!CanModify() || !IsOccupied(Index)) {
+    Error();
+    return;
+  }
+  if (First < Index && Index < Last) MovePositions(Long{Index} + 1, Index, Last - Index);
+  if (Index == First) {
+    ++First;
+  } else {
+    --Last;
+  }
+  Pack();
+  AdjustCapacity();
+}
+
+void ArrayListObjectType::Exchange(Word I, Word J) {
+  if (!IsOccupied(I) || !IsOccupied(J)) {
+    Error();
+    return;
+  }
+  CollectionObjectType::Exchange(I, J);
+}
+
+Word ArrayListObjectType::GetSize(Word /*Index*/) const { return ElementSize; }
+
+void* ArrayListObjectType::GetPointer(Word Index) const {
+  return IsValidIndex(Index) ? Position(Index) : nullptr;
+}
+
+Word ArrayListObjectType::Count() const {
+  if (First == 0 || Last == 0 || Last < First) return 0;
+  return static_cast<Word>(Last - First + 1);
+}
+
+Word ArrayListObjectType::Capacity() const {
+  return IsReady() ? static_cast<Word>(Storage.GetSize() / ElementSize) : Word{0};
+}
+
+bool ArrayListObjectType::IsEmpty() const { return Count() == 0; }
+
+bool ArrayListObjectType::CanAdd() const { return First > 1 || Last < Capacity(); }
+
+bool ArrayListObjectType::IsReady() const {
+  return IsValid(this) && Storage.HasData() && ElementSize != 0 &&
+         Storage.GetSize() % ElementSize == 0;
+}
+
+bool ArrayListObjectType::CanModify() const { return IsReady(); }
+
+bool ArrayListObjectType::IsValidIndex(Word Index) const {
+  return Index >= 1 && Index <= Capacity();
+}
+
+void ArrayListObjectType::SetRange(Word NewFirst, Word NewLast) {
+  First = NewFirst;
+  Last = NewLast;
+}
+
+void ArrayListObjectType::Resize(Word NewCapacity) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  if (NewCapacity == Capacity()) return;
+  const Long Bytes = Long{NewCapacity} * ElementSize;
+  MemoryBlockObjectType NewStorage;
+  if (Bytes > 0xFFFF || Bytes == 0 ||
+      (NewStorage.InitSized(static_cast<Word>(Bytes)), !NewStorage.HasData())) {
+    Error();
+    return;
+  }
+  const Word Kept = Count() < NewCapacity ? Count() : NewCapacity;
+  if (Kept > 0) MoveBytes(Position(First), NewStorage.GetPointer(0), Kept * ElementSize);
+  if (!IsEmpty()) SetRange(1, Kept);
+  // The list takes the new buffer over: the old one is given back, the new one is given
+  // back later by the list alone.
+  Storage.Done();
+  Storage.InitAlias(&NewStorage);
+}
+
+bool ArrayListObjectType::IsOccupied(Word Index) const {
+  return Index >= 1 && First <= Index && Index <= Last;
+}
+
+void ArrayListObjectType::AdjustCapacity() {}
+
+void ArrayListObjectType::ShiftItems(Word Index, Long N) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  const Long Lo = First;
+  const Long Hi = Last;
+  if (N > 0) {
+    if (Index < Lo || Index > Hi + 1 || Hi + N > Capacity()) {
+      Error();
+      return;
+    }
+    MovePositions(Index, Index + N, Hi - Index + 1);
+    ZeroPositions(Index, N);
+    Last = static_cast<Word>(Hi + N);
+  } else if (N < 0) {
+    const Long Gap = -N;
+    if (Index < Lo - 1 || Index > Hi || Lo - Gap < 1) {
+      Error();
+      return;
+    }
+    MovePositions(Lo, Lo - Gap, Index - Lo + 1);
+    ZeroPositions(Index - Gap + 1, Gap);
+    First = static_cast<Word>(Lo - Gap);
+  }
+}
+
+void ArrayListObjectType::Pack() {
+  if (!IsReady() || First <= 1) return;
+  const Word N = Count();
+  if (N > 0) MovePositions(First, 1, N);
+  ZeroPositions(Long{N} + 1, Long{Capacity()} - N);
+  SetRange(1, N);
+}
+
+void ArrayListObjectType::Fields(FieldVisitor& V) {
+  CollectionObjectType::Fields(V);
+  V(ElementSize)(First)(Last)(Storage);
+}
+
+Byte* ArrayListObjectType::Position(Word Index) const {
+  // The block's bytes are the list's own; reading them does not change the block.
+  Byte* Base = const_cast<MemoryBlockObjectType&>(Storage).GetPointer(0);
+  return Base + static_cast<std::size_t>(Index - 1) * ElementSize;
+}
+
+void ArrayListObjectType::MovePositions(Long From, Long To, Long N) {
+  if (N <= 0) return;
+  MoveBytes(Position(static_cast<Word>(From)), Position(static_cast<Word>(To)),
+            static_cast<Word>(N * ElementSize));
+}
+
+void ArrayListObjectType::ZeroPositions(Long From, Long N) {
+  if (N <= 0) return;
+  std::memset(Position(static_cast<Word>(From)), 0, static_cast<std::size_t>(N) * ElementSize);
+}

@@ -1,0 +1,332 @@
+#include "containers/CollectionObjectType.h"
+
+#include <array>
+#include <cstring>
+
+#include "containers/IteratorObjectType.h"
+#include "containers/PointerListObjectType.h"
+#include "core/MemoryFunctions.h"
+#include "io/MemoryBlockObjectType.h"
+#include "io/StreamObjectType.h"
+
+bool ContainerError = false;
+bool ContainerErrorsOff = false;
+
+namespace {
+
+// Room for one element's bytes while it is moved: a buffer of its own for the common small
+// sizes, so exchanging and loading cost no heap block and cannot fail for want of one, and
+// a memory block beyond that, which the heap may refuse.
+class ElementScratch {
+ public:
+  explicit ElementScratch(Word Size) {
+    if (Size <= Small.size()) {
+      Data = Small.data();
+    } else {
+      Block.InitSized(Size);
+      Data = Block.GetPointer(0);
+    }
+  }
+  ~ElementScratch() {
+    if (Data != Small.data()) Block.Done();
+  }
+  ElementScratch(const ElementScratch&) = delete;
+  ElementScratch& operator=(const ElementScratch&) = delete;
+
+  // Null when the heap could not supply the room.
+  Byte* Get() const { return Data; }
+
+ private:
+  std::array<Byte, 256> Small;
+  MemoryBlockObjectType Block;
+  Byte* Data = nullptr;
+};
+
+// An element's bytes as the comparisons see them: no address means an empty element.
+struct ElementBytes {
+  const void* Data;
+  Word Size;
+};
+
+ElementBytes BytesOf(const CollectionObjectType& C, Word Index) {
+  const void* P = C.GetPointer(Index);
+  return {P, P == nullptr ? Word{0} : C.GetSize(Index)};
+}
+
+}  // namespace
+
+bool CollectionObjectType::IsEqual(const ObjectType* Other) const {
+  if (!IsValid(Other) || !IsSameType(Other)) return false;
+  const auto* That = dynamic_cast<const CollectionObjectType*>(Other);
+  if (That == nullptr || Count() != That->Count()) return false;
+  // Both walks meet Count elements, each in its own collection's order.
+  Word J = That->FirstElementIndex();
+  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I)) {
+    if (J == 0) return false;
+    const ElementBytes A = BytesOf(*this, I);
+    const ElementBytes B = BytesOf(*That, J);
+    if (CompareBytes(A.Data, A.Size, B.Data, B.Size) != 0) return false;
+    J = That->NextElementIndex(J);
+  }
+  return true;
+}
+
+bool CollectionObjectType::IsSameType(const ObjectType* Other) const {
+  if (!IsValid(Other)) return false;
+  const auto* That = dynamic_cast<const CollectionObjectType*>(Other);
+  return That != nullptr && That->IsReady() && GetSize(0) == That->GetSize(0);
+}
+
+void CollectionObjectType::Exchange(Word I, Word J) {
+  if (!IsValidIndex(I) || !IsValidIndex(J) || GetPointer(I) == nullptr ||
+      GetPointer(J) == nullptr) {
+    Error();
+    return;
+  }
+  const Word Size = GetSize(I);
+  ElementScratch Scratch(Size);
+  if (Scratch.Get() == nullptr) {
+    Error();
+    return;
+  }
+  std::memcpy(Scratch.Get(), GetPointer(I), Size);
+  PutItem(I, GetPointer(J));
+  PutItem(J, Scratch.Get());
+}
+
+ShortInt CollectionObjectType::Compare(Word I, Word J) const {
+  const ElementBytes A = BytesOf(*this, I);
+  const ElementBytes B = BytesOf(*this, J);
+  return CompareBytes(A.Data, A.Size, B.Data, B.Size);
+}
+
+ShortInt CollectionObjectType::CompareWith(Word Index, const void* Data) const {
+  const ElementBytes A = BytesOf(*this, Index);
+  return CompareBytes(A.Data, A.Size, Data, Data == nullptr ? Word{0} : A.Size);
+}
+
+Word CollectionObjectType::IndexOf(const void* Data) const {
+  if (Data == nullptr) return 0;
+  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I))
+    if (CompareWith(I, Data) == 0) return I;
+  return 0;
+}
+
+void CollectionObjectType::Sort(Byte Order, Byte Method) {
+  if (Method == SortByMerge) {
+    MergeSort(1, Count(), Order);
+  } else if (Method == SortByQuick) {
+    QuickSort(1, Count(), Order);
+  }
+}
+
+IteratorObjectType* CollectionObjectType::CreateIterator() {
+  return New<IteratorObjectType>([this](IteratorObjectType& I) { return I.Init(this); });
+}
+
+void CollectionObjectType::ForEach(ItemAction Action) { ForEachInRange(1, Count(), Action); }
+
+void* CollectionObjectType::ForEachInRange(Word From, Word To, ItemAction Action) {
+  if (!IsReady() || !IsValidIndex(From) || !IsValidIndex(To)) {
+    Error();
+    return nullptr;
+  }
+  const Long Step = From <= To ? 1 : -1;
+  for (Long I = From;; I += Step) {
+    bool Continue = true;
+    // An index without an element is passed over: there is nothing to hand the action.
+    if (void* P = GetPointer(static_cast<Word>(I)); P != nullptr) Action(P, Continue);
+    if (!Continue) {
+      const Long Next = I + Step;
+      return Next < 1 || Next > 0xFFFF ? nullptr : GetPointer(static_cast<Word>(Next));
+    }
+    if (I == To) return nullptr;
+  }
+}
+
+void CollectionObjectType::AddAllFrom(CollectionObjectType* Other) {
+  if (!IsValid(Other)) {
+    Error();
+    return;
+  }
+  for (Word I = Other->FirstElementIndex(); I != 0; I = Other->NextElementIndex(I))
+    Add(Other->GetPointer(I));
+}
+
+void CollectionObjectType::AddAllTo(CollectionObjectType* Other) {
+  if (!IsValid(Other)) {
+    Error();
+    return;
+  }
+  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I)) Other->Add(GetPointer(I));
+}
+
+void CollectionObjectType::LoadItems(StreamObjectType* S, Word N) {
+  if (!IsReady() || !IsValid(S) || !S->CanRead() || S->IsWriteOnly()) {
+    Error();
+    return;
+  }
+  const Word Size = GetSize(0);
+  ElementScratch Scratch(Size);
+  if (Scratch.Get() == nullptr || Size == 0) {
+    Error();
+    return;
+  }
+  while (CanAdd() && N > 0 && !S->IsEOF()) {
+    S->Read(Scratch.Get(), Size);
+    // A stream that ends inside an element has not delivered it.
+    if (S->LastCount() != Size) break;
+    Add(Scratch.Get());
+    --N;
+  }
+}
+
+void CollectionObjectType::StoreItems(StreamObjectType* S) {
+  if (!IsReady() || !IsValid(S) || !S->CanWrite()) {
+    Error();
+    return;
+  }
+  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I)) {
+    const ElementBytes E = BytesOf(*this, I);
+    S->Write(E.Data, E.Size);
+  }
+}
+
+bool CollectionObjectType::IsSorted(Byte Order) const {
+  if (Order != OrderAscending && Order != OrderDescending) return Count() == 1;
+  const Word N = Count();
+  if (N == 0) return false;
+  for (Long I = 2; I <= N; ++I)
+    if (Precedes(Compare(static_cast<Word>(I), static_cast<Word>(I - 1)), Order)) return false;
+  return true;
+}
+
+bool CollectionObjectType::CanSort() const { return true; }
+
+void CollectionObjectType::MergeSort(Word From, Word To, Byte Order) {
+  if (From >= To) return;
+  const auto Mid = static_cast<Word>((Long{From} + To) / 2);
+  MergeSort(From, Mid, Order);
+  MergeSort(static_cast<Word>(Mid + 1), To, Order);
+  Merge(From, Mid, To, Order);
+}
+
+void CollectionObjectType::QuickSort(Word From, Word To, Byte Order) {
+  // The pivot is the first element of its range, so ordered input splits off one element at
+  // a time: only the smaller side recurses and the larger is handled by this loop, which
+  // keeps the depth logarithmic whatever the input.
+  while (From < To) {
+    Word Pivot = From;
+    Partition(From, To, Pivot, Order);
+    if (Pivot - From < To - Pivot) {
+      if (Pivot > From) QuickSort(From, static_cast<Word>(Pivot - 1), Order);
+      if (Pivot == To) return;
+      From = static_cast<Word>(Pivot + 1);
+    } else {
+      if (Pivot < To) QuickSort(static_cast<Word>(Pivot + 1), To, Order);
+      if (Pivot == From) return;
+      To = static_cast<Word>(Pivot - 1);
+    }
+  }
+}
+
+void CollectionObjectType::Merge(Word From, Word Mid, Word To, Byte Order) {
+  if (!IsReady() || To <= From || Mid >= To) {
+    Error();
+    return;
+  }
+  const auto Length = static_cast<Word>(To - From + 1);
+  // One element into position K of the scratch list, which takes GetSize(0) bytes: a
+  // shorter element is padded with zeros there rather than read past its end.
+  const auto CopyInto = [this](PointerListObjectType& List, Word K, Word Index) {
+    const void* Source = GetPointer(Index);
+    if (Source == nullptr) return false;
+    const Word Own = GetSize(Index);
+    const Word Full = GetSize(0);
+    if (Own >= Full) {
+      List.PutItem(K, Source);
+    } else {
+      ElementScratch Padded(Full);
+      if (Padded.Get() == nullptr) return false;
+      std::memset(Padded.Get(), 0, Full);
+      std::memcpy(Padded.Get(), Source, Own);
+      List.PutItem(K, Padded.Get());
+    }
+    return List.GetPointer(K) != nullptr;
+  };
+  PointerListObjectType Scratch;
+  if (!Scratch.Init(Length, 0, GetSize(0))) {
+    Error();
+    return;
+  }
+  // Every element of the range is copied before any is written back, so a copy the heap
+  // refuses part-way leaves the range exactly as it was.
+  Long I = From;
+  Long J = Long{Mid} + 1;
+  bool Copied = true;
+  for (Word K = 1; Copied && K <= Length; ++K) {
+    Long Take;
+    if (I > Mid) {
+      Take = J++;
+    } else if (J > To) {
+      Take = I++;
+    } else if (Precedes(Compare(static_cast<Word>(I), static_cast<Word>(J)), Order)) {
+      Take = I++;
+    } else {
+      Take = J++;
+    }
+    Copied = CopyInto(Scratch, K, static_cast<Word>(Take));
+  }
+  if (Copied) {
+    for (Long M = From; M <= To; ++M)
+      PutItem(static_cast<Word>(M), Scratch.GetPointer(static_cast<Word>(M - From + 1)));
+  } else {
+    Error();
+  }
+  Scratch.Done();
+}
+
+void CollectionObjectType::Partition(Word From, Word To, Word& Pivot, Byte Order) {
+  Word Last = From;
+  for (Long I = Long{From} + 1; I <= To; ++I) {
+    if (Precedes(Compare(static_cast<Word>(I), From), Order)) {
+      ++Last;
+      Exchange(static_cast<Word>(I), Last);
+    }
+  }
+  Exchange(From, Last);
+  Pivot = Last;
+}
+
+void CollectionObjectType::Error() {
+  if (!ContainerErrorsOff) ContainerError = true;
+}
+
+void CollectionObjectType::LoadItemList(StreamObjectType* S) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) {
+    Error();
+    return;
+  }
+  // Bytes the stream does not deliver keep those of the current count.
+  const Word Current = Count();
+  std::array<Byte, 2> Raw{static_cast<Byte>(Current & 0xFF), static_cast<Byte>(Current >> 8)};
+  S->Read(Raw.data(), 2);
+  LoadItems(S, static_cast<Word>(Raw[0] | (Raw[1] << 8)));
+}
+
+void CollectionObjectType::StoreItemList(StreamObjectType* S) {
+  if (!IsReady() || !IsValid(S) || !S->CanWrite()) {
+    Error();
+    return;
+  }
+  const Word N = Count();
+  const std::array<Byte, 2> Raw{static_cast<Byte>(N & 0xFF), static_cast<Byte>(N >> 8)};
+  S->Write(Raw.data(), 2);
+  StoreItems(S);
+}
+
+Word CollectionObjectType::FirstElementIndex() const { return Count() > 0 ? 1 : 0; }
+
+Word CollectionObjectType::NextElementIndex(Word Index) const {
+  return Index < Count() ? static_cast<Word>(Index + 1) : Word{0};
+}

@@ -1,0 +1,46 @@
+#pragma once
+// ItemAction: what a collection's traversal calls for each element it visits.
+//
+// The action gets the address of one element's data and a continue flag that is true on
+// entry; clearing the flag stops the traversal. ItemAction only refers to the callable it
+// is made from (a function, or a lambda with captures) and never allocates, so it is for
+// passing down a call, not for keeping: the callable must outlive the traversal.
+//
+//   Word Sum = 0;
+//   List.ForEach([&](void* Data, bool&) { Sum += *static_cast<Byte*>(Data); });
+
+#include <concepts>
+#include <memory>
+#include <type_traits>
+
+class ItemAction {
+ public:
+  using Function = void (*)(void* Data, bool& Continue);
+
+  ItemAction(Function F) : Call(CallFunction) { Target.Plain = F; }
+
+  template <class F>
+  requires(!std::same_as<std::remove_cvref_t<F>, ItemAction> &&
+           !std::is_convertible_v<F, Function> && std::invocable<F&, void*, bool&>)
+      ItemAction(F&& Callable)
+      : Call(CallObject<std::remove_reference_t<F>>) {
+    Target.Object = const_cast<void*>(static_cast<const void*>(std::addressof(Callable)));
+  }
+
+  void operator()(void* Data, bool& Continue) const { Call(Target, Data, Continue); }
+
+ private:
+  union Callee {
+    Function Plain;
+    void* Object;
+  };
+
+  static void CallFunction(Callee T, void* Data, bool& Continue) { T.Plain(Data, Continue); }
+  template <class F>
+  static void CallObject(Callee T, void* Data, bool& Continue) {
+    (*static_cast<F*>(T.Object))(Data, Continue);
+  }
+
+  Callee Target{};
+  void (*Call)(Callee, void*, bool&);
+};

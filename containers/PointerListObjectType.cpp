@@ -1,0 +1,285 @@
+#include "containers/PointerListObjectType.h"
+
+#include <cstring>
+
+#include "core/MemoryFunctions.h"
+#include "io/StreamObjectType.h"
+
+const TypeDescriptor PointerListObjectType::Descriptor =
+    MakeTypeDescriptor<PointerListObjectType>();
+
+namespace {
+
+Word ReadWord(StreamObjectType* S) {
+  std::array<Byte, 2> Raw{};
+  S->Read(Raw.data(), 2);
+  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
+}
+
+}  // namespace
+
+bool PointerListObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
+  if (Pc().Heap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
+  if (!VirtualListObjectType::Init(InitialCapacity, NewGrowStep, ReferenceSize)) return false;
+  ItemDataSize = NewItemDataSize;
+  ResetSlots();
+  return true;
+}
+
+bool PointerListObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  const Word StoredElementSize = ReadWord(S);
+  const Word StorageSize = ReadWord(S);
+  if (StoredElementSize != ReferenceSize) return GiveUp();
+  if (!Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize)) return false;
+  if (IsReady() && ItemDataSize > 0) {
+    LoadItemList(S);
+  } else {
+    // Nothing can be read into a list without storage or items: the count is still read.
+    ReadWord(S);
+  }
+  return true;
+}
+
+bool PointerListObjectType::Load(StreamObjectType* S) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  // The item size follows from the header and the bytes after it; reading the header
+  // twice would need a seekable stream, so it is read here and the rest builds on it.
+  const Long Start = S->GetPos();
+  const Long Rest = S->GetSize() - Start;
+  if (Rest < 6) return GiveUp();
+  S->Seek(Start + 4);
+  const Word N = ReadWord(S);
+  S->Seek(Start);
+  if (S->GetPos() != Start) return GiveUp();
+  const Long Items = Rest - 6;
+  const Long Size = N == 0 ? 0 : Items / N;
+  return Load(S, static_cast<Word>(Size > 0xFFFF ? 0xFFFF : Size));
+}
+
+void PointerListObjectType::Done() {
+  Clear();
+  ArrayListObjectType::Done();
+}
+
+ShortString PointerListObjectType::TypeName() const { return ShortString("PointerListObjectType"); }
+
+void PointerListObjectType::Clear() {
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  const Word N = Capacity();
+  SetRange(1, N);
+  LastAdded = 0;
+  for (Word I = 1; I <= N && I != 0; ++I)
+    if (Reference(I) != 0) ReleaseItem(I);
+}
+
+void PointerListObjectType::Add(const void* Data) {
+  if (!CanModify() || Data == nullptr) {
+    Error();
+    return;
+  }
+  AdjustCapacity();
+  const Word N = Capacity();
+  if (!IsValidIndex(static_cast<Word>(LastAdded + 1))) LastAdded = 0;
+  // One look at every position, from the one after the latest Add round to it.
+  Long I = Long{LastAdded} + 1;
+  bool Found = false;
+  for (Long Looked = 0; Looked < N; ++Looked) {
+    if (!IsOccupied(static_cast<Word>(I))) {
+      Found = true;
+      break;
+    }
+    I = I == N ? 1 : I + 1;
+  }
+  if (!Found) {
+    Error();
+    return;
+  }
+  PutItem(static_cast<Word>(I), Data);
+  if (IsOccupied(static_cast<Word>(I))) LastAdded = static_cast<Word>(I);
+}
+
+void PointerListObjectType::PutItem(Word Index, const void* Data) {
+  if (!CanModify() || !IsValidIndex(Index) || Data == nullptr || ItemDataSize == 0) {
+    Error();
+    return;
+  }
+  void* Item = GetPointer(Index);
+  if (Item == nullptr) {
+    if (Pc().Heap().MaxAvail() < ItemDataSize) {
+      Error();
+      return;
+    }
+    Item = Pc().Heap().Allocate(ItemDataSize);
+    SetReference(Index, Pc().Heap().FarReference(Item));
+    ++ItemCount;
+  }
+  MoveBytes(Data, Item, ItemDataSize);
+}
+
+void PointerListObjectType::GetItem(Word Index, void* Dest) {
+  if (!IsReady() || !IsValidIndex(Index) || Dest == nullptr) {
+    Error();
+    return;
+  }
+  if (const void* Item = GetPointer(Index)) {
+    MoveBytes(Item, Dest, ItemDataSize);
+  } else {
+    std::memset(Dest, 0, ItemDataSize);
+  }
+}
+
+void PointerListObjectType::Delete(Word Index) {
+  if (!CanModify() || !IsValidIndex(Index)) {
+    Error();
+    return;
+  }
+  if (!IsOccupied(Index)) return;
+  ReleaseItem(Index);
+  AdjustCapacity();
+}
+
+void PointerListObjectType::Exchange(Word I, Word J) {
+  if (!IsValidIndex(I) || !IsValidIndex(J)) {
+    Error();
+    return;
+  }
+  const std::uint32_t A = Reference(I);
+  SetReference(I, Reference(J));
+  SetReference(J, A);
+}
+
+void PointerListObjectType::Sort(Byte Order, Byte Method) {
+  if (Method != SortByMerge && Method != SortByQuick) return;
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  // The sorts work on indexes 1..Count: the items are brought there first, in the order of
+  // their positions, so none is left out and none is read through a free position.
+  Word To = 1;
+  const Word N = Capacity();
+  for (Word From = 1; From <= N && From != 0; ++From) {
+    if (Reference(From) == 0) continue;
+    if (From != To) Exchange(From, To);
+    ++To;
+  }
+  VirtualListObjectType::Sort(Order, Method);
+}
+
+void PointerListObjectType::ForEach(ItemAction Action) {
+  if (IsEmpty()) {
+    VirtualListObjectType::ForEach(Action);
+  } else {
+    ForEachInRange(1, Capacity(), Action);
+  }
+}
+
+Word PointerListObjectType::GetSize(Word /*Index*/) const { return ItemDataSize; }
+
+void* PointerListObjectType::GetPointer(Word Index) const {
+  if (!IsReady() || !IsValidIndex(Index)) return nullptr;
+  return Pc().Heap().FromFarReference(Reference(Index));
+}
+
+Word PointerListObjectType::Count() const {
+  if (!IsReady()) return 0;
+  if (First == 1 && Last == Capacity()) return ItemCount;
+  // A run set otherwise by SetRange counts the items inside it.
+  Word N = 0;
+  for (Long I = First; I <= Last; ++I)
+    if (Reference(static_cast<Word>(I)) != 0) ++N;
+  return N;
+}
+
+bool PointerListObjectType::CanAdd() const {
+  return Count() < Capacity() && Pc().Heap().MaxAvail() >= ItemDataSize;
+}
+
+void PointerListObjectType::Resize(Word NewCapacity) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  if (NewCapacity == Capacity()) return;
+  const Long Bytes = Long{NewCapacity} * ReferenceSize;
+  MemoryBlockObjectType NewStorage;
+  if (Bytes > 0xFFFF || Bytes == 0 ||
+      (NewStorage.InitSized(static_cast<Word>(Bytes)), !NewStorage.HasData())) {
+    Error();
+    return;
+  }
+  Byte* To = NewStorage.GetPointer(0);
+  for (Long I = First; I <= Last; ++I) {
+    const Long At = I - First + 1;
+    if (At <= NewCapacity) {
+      const std::uint32_t R = Reference(static_cast<Word>(I));
+      std::memcpy(To + (At - 1) * ReferenceSize, &R, ReferenceSize);
+    } else if (Reference(static_cast<Word>(I)) != 0) {
+      ReleaseItem(static_cast<Word>(I));
+    }
+  }
+  Storage.Done();
+  Storage.InitAlias(&NewStorage);
+  SetRange(1, NewCapacity);
+}
+
+bool PointerListObjectType::IsOccupied(Word Index) const { return GetPointer(Index) != nullptr; }
+
+void PointerListObjectType::AdjustCapacity() {
+  if (GrowStep == 0 || !IsReady()) return;
+  Long Wanted = SteppedCapacity(Count());
+  if (Wanted == Capacity()) return;
+  // Items are not packed towards position 1: a smaller block must still reach the last one.
+  const Word Highest = Wanted < Capacity() ? HighestOccupied() : Word{0};
+  if (Wanted < Highest) Wanted = (Long{Highest} + GrowStep - 1) / GrowStep * GrowStep;
+  Resize(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted));
+}
+
+void PointerListObjectType::ResetSlots() {
+  const Word N = Capacity();
+  SetRange(1, N);
+  LastAdded = 0;
+  ItemCount = 0;
+  if (IsReady()) Storage.ZeroFill();
+}
+
+void PointerListObjectType::Fields(FieldVisitor& V) {
+  VirtualListObjectType::Fields(V);
+  V(ItemDataSize)(LastAdded);
+}
+
+Word PointerListObjectType::FirstElementIndex() const { return NextElementIndex(0); }
+
+Word PointerListObjectType::NextElementIndex(Word Index) const {
+  if (!IsReady()) return 0;
+  const Word N = Capacity();
+  for (Long I = Long{Index} + 1; I <= N; ++I)
+    if (Reference(static_cast<Word>(I)) != 0) return static_cast<Word>(I);
+  return 0;
+}
+
+std::uint32_t PointerListObjectType::Reference(Word Index) const {
+  std::uint32_t R;
+  std::memcpy(&R, Position(Index), ReferenceSize);
+  return R;
+}
+
+void PointerListObjectType::SetReference(Word Index, std::uint32_t R) {
+  std::memcpy(Position(Index), &R, ReferenceSize);
+}
+
+void PointerListObjectType::ReleaseItem(Word Index) {
+  Pc().Heap().Release(GetPointer(Index), ItemDataSize);
+  SetReference(Index, 0);
+  --ItemCount;
+}
+
+Word PointerListObjectType::HighestOccupied() const {
+  for (Word I = Capacity(); I >= 1; --I)
+    if (Reference(I) != 0) return I;
+  return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// PointerListObjectType: a virtual list whose positions hold far references to items the
+// list allocates on the heap, each ItemDataSize bytes long.
+//
+// A free position holds the nil reference. Unlike the array list, positions are addressed
+// directly (1..Capacity), items sit at any of them and never move when others come and go:
+// only the 4-byte references are copied. Add takes the next free position after the one it
+// filled last, wrapping round. The list owns its items.
+//
+//   PointerListObjectType List;
+//   List.Init(16, 16, sizeof(Record));
+//   List.Add(&R);          // a copy of R in an item of its own
+//   List.Done();           // every item released
+
+#include "containers/VirtualListObjectType.h"
+
+class PointerListObjectType : public VirtualListObjectType {
+ public:
+  static const TypeDescriptor Descriptor;
+  // Bytes of one position: a far reference.
+  static constexpr Word ReferenceSize = 4;
+
+  // Gives up when the heap's largest free block cannot hold InitialCapacity references.
+  bool Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize);
+  // The stored form does not hold the item size: this loader is told it.
+  bool Load(StreamObjectType* S, Word NewItemDataSize);
+  // For a stream that ends with the list, as the registry loads it: the item size is what
+  // is left of the stream divided by the stored count (0 for an empty list).
+  bool Load(StreamObjectType* S);
+
+  // Slots 0 to 12: every item released by Done and Clear; Exchange swaps references.
+  void Done() override;
+  ShortString TypeName() const override;
+  void Clear() override;
+  void Add(const void* Data) override;
+  // A free position gets an item of its own first.
+  void PutItem(Word Index, const void* Data) override;
+  void GetItem(Word Index, void* Dest) override;
+  void Delete(Word Index) override;
+  void Exchange(Word I, Word J) override;
+  // Gathers the items at positions 1..Count (references only) and sorts them there.
+  void Sort(Byte Order, Byte Method) override;
+  // Every item, whichever positions hold them.
+  void ForEach(ItemAction Action) override;
+
+  // Slots 24 to 29.
+  Word GetSize(Word Index) const override;
+  // The item at position Index; null for a free position.
+  void* GetPointer(Word Index) const override;
+  // The number of items.
+  Word Count() const override;
+  bool CanAdd() const override;
+
+  // Slots 41 to 43; items beyond a smaller capacity are released by Resize.
+  void Resize(Word NewCapacity) override;
+  bool IsOccupied(Word Index) const override;
+  // The step rule, never taking the capacity below the highest position holding an item.
+  void AdjustCapacity() override;
+  // Slot 47: every position nil, nothing released; for fresh storage.
+  virtual void ResetSlots();
+
+  Word GetItemDataSize() const { return ItemDataSize; }
+
+ protected:
+  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
+  void Fields(FieldVisitor& V) override;
+  // Walks meet the items in position order, passing over free positions.
+  Word FirstElementIndex() const override;
+  Word NextElementIndex(Word Index) const override;
+
+  std::uint32_t Reference(Word Index) const;
+  void SetReference(Word Index, std::uint32_t R);
+  // Gives the item at Index back to the heap and makes the position free.
+  void ReleaseItem(Word Index);
+  Word HighestOccupied() const;
+
+  Word ItemDataSize = 0;
+  Word LastAdded = 0;
+  // How many positions hold an item, kept as items come and go so that Count and the step
+  // rule behind every Add cost no walk over the positions.
+  Word ItemCount = 0;
+};
