@@ -1,0 +1,945 @@
+#include "containers/StructureObjectType.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "containers/MemoryNodeObjectType.h"
+#include "containers/NodeObjectType.h"
+#include "io/MemoryBlockObjectType.h"
+#include "io/StreamObjectType.h"
+
+const TypeDescriptor StructureObjectType::Descriptor = MakeTypeDescriptor<StructureObjectType>();
+
+namespace {
+
+// No walk along the chain takes more steps than a structure can have elements, so a chain
+// that was made to loop cannot keep one going for ever.
+constexpr Long MaxSteps = StructureObjectType::MaxElements;
+// What an element costs beyond its data in the estimates, and the heap CanAdd keeps free.
+constexpr std::size_t NodeCost = 10;
+constexpr std::size_t AddReserve = 128;
+// CanAdd promises that a node and its data can both be had; the reserve covers the node and
+// the rounding of the data to the heap's 8-byte granules.
+static_assert(sizeof(MemoryNodeObjectType) + 8 <= NodeCost + AddReserve);
+
+Word ReadWord(StreamObjectType* S) {
+  std::array<Byte, 2> Raw{};
+  S->Read(Raw.data(), 2);
+  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
+}
+
+void WriteWord(StreamObjectType* S, Word W) {
+  const std::array<Byte, 2> Raw{static_cast<Byte>(W & 0xFF), static_cast<Byte>(W >> 8)};
+  S->Write(Raw.data(), 2);
+}
+
+bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
+
+// A plain node is a marker, this structure's or another's, and is never asked for data.
+bool IsPlainNode(const NodeObjectType* N) { return N->TypeLink() == &NodeObjectType::Descriptor; }
+
+// How many bytes of the key Offset..Offset + Length - 1 a node holds: none for a marker or a
+// node without data, and never any past the node's own bytes.
+Word KeyBytesHeld(NodeObjectType* N, Word Offset, Word Length) {
+  if (IsPlainNode(N) || !N->HasData()) return 0;
+  const Word Size = N->GetSize();
+  return Offset < Size ? std::min<Word>(Length, static_cast<Word>(Size - Offset)) : Word{0};
+}
+
+// A node's bytes kept aside while it takes others: in a buffer of its own for the common
+// small sizes, so that this cannot fail, and in a memory block beyond, which the heap may
+// refuse.
+class SavedBytes {
+ public:
+  explicit SavedBytes(NodeObjectType* N) : Size(N->HasData() ? N->GetSize() : Word{0}) {
+    if (Size <= Small.size()) {
+      Data = Small.data();
+    } else {
+      Block.InitSized(Size);
+      OnHeap = true;
+      Data = Block.GetPointer(0);
+    }
+    if (Data != nullptr && Size > 0) std::memcpy(Data, N->GetPointer(0), Size);
+  }
+  ~SavedBytes() {
+    if (OnHeap) Block.Done();
+  }
+  SavedBytes(const SavedBytes&) = delete;
+  SavedBytes& operator=(const SavedBytes&) = delete;
+
+  bool Held() const { return Data != nullptr; }
+  void RestoreTo(NodeObjectType* N) const {
+    if (Size == 0) {
+      N->FreeData();
+    } else {
+      N->SetData(Data, Size);
+    }
+  }
+
+ private:
+  Word Size;
+  std::array<Byte, 256> Small;
+  MemoryBlockObjectType Block;
+  bool OnHeap = false;
+  Byte* Data = nullptr;
+};
+
+}  // namespace
+
+bool StructureObjectType::Init(Word NewElementSize) {
+  ObjectType::Init();
+  // The record is taken only when the heap can serve it, so that a full heap makes Init give
+  // up instead of stopping the program.
+  if (!HeapHolds(sizeof(StructureSettings))) return GiveUp();
+  Settings = ::new (Pc().Heap().Allocate(sizeof(StructureSettings))) StructureSettings{};
+  SettingsShared = false;
+  ElementSize = NewElementSize;
+  SetDefaults();
+  ResetKeyRange();
+  if (!MakeMarkers()) {
+    ReleaseSettings();
+    return GiveUp();
+  }
+  return true;
+}
+
+bool StructureObjectType::InitShared(StructureObjectType* Other) {
+  // Sharing its own record would leave a structure that never gives it back.
+  if (Other == this || !IsValid(Other) || Other->Settings == nullptr) return GiveUp();
+  StructureSettings* Shared = Other->Settings;
+  const Word Size = Other->ElementSize;
+  ObjectType::Init();
+  if (!MakeMarkers()) return GiveUp();
+  Settings = Shared;
+  SettingsShared = true;
+  ElementSize = Size;
+  return true;
+}
+
+bool StructureObjectType::Create() {
+  ObjectType::Create();
+  if (IsReady()) {
+    Head->Create();
+    Tail->Create();
+  }
+  return true;
+}
+
+bool StructureObjectType::Load(StreamObjectType* S) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  if (!Init(ReadWord(S))) return false;
+  // Bytes the stream does not deliver keep their defaults.
+  StructureSettings Stored = *Settings;
+  S->Read(&Stored, sizeof Stored);
+  *Settings = Stored;
+  LoadItemList(S);
+  Create();
+  return true;
+}
+
+void StructureObjectType::Done() {
+  if (CanModify()) Clear();
+  // A locked structure refuses Clear, but one that is destroyed and kept its nodes would
+  // lose them for good: whatever is left is released all the same.
+  ReleaseElements();
+  ChainChanged();
+  if (IsValid(Head)) Head->Free();
+  if (IsValid(Tail)) Tail->Free();
+  Head = nullptr;
+  Tail = nullptr;
+  ReleaseSettings();
+  ObjectType::Done();
+}
+
+void StructureObjectType::Store(StreamObjectType* S) {
+  if (!IsReady() || !IsValid(S) || !S->CanWrite()) {
+    Error();
+    return;
+  }
+  WriteWord(S, ElementSize);
+  S->Write(Settings, sizeof(StructureSettings));
+  StoreItemList(S);
+}
+
+ShortString StructureObjectType::TypeName() const { return ShortString("StructureObjectType"); }
+
+void StructureObjectType::Clear() {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  ReleaseElements();
+  ChainChanged();
+}
+
+void StructureObjectType::Add(const void* Data) {
+  if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = MakeNode(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  AddNode(Node);
+  // A node that found no place is nobody's: it goes back to the heap.
+  if (!Node->IsLinked()) Node->Free();
+}
+
+void StructureObjectType::Insert(const void* Data, Word Index) {
+  if (!CanModify() || !CanAdd() || Data == nullptr || !(Index == 0 || IsValidIndex(Index)) ||
+      !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  NodeObjectType* After = Index == 0 ? Head : NodeAt(Index);
+  NodeObjectType* Node = After == nullptr ? nullptr : MakeNode(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  InsertNode(Node, After);
+  if (!Node->IsLinked()) Node->Free();
+}
+
+void StructureObjectType::PutItem(Word Index, const void* Data) {
+  if (!CanModify() || !CanAdd() || !IsValidIndex(Index) || Data == nullptr) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = NodeAt(Index);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  if (Settings->OrderMode == Unordered) {
+    Node->SetData(Data, Node->HasData() ? Node->GetSize() : ElementSize);
+    if (!Node->HasData()) Error();
+    return;
+  }
+  // The element leaves the chain and comes back at the key position of its new bytes. The
+  // same node moves, so nothing needs the heap, and the element is never lost on the way.
+  NodeObjectType* Before = Node->GetPrev();
+  Node->Unlink();
+  Reposition(Node, Before, Data);
+}
+
+void StructureObjectType::GetItem(Word Index, void* Dest) {
+  if (!IsReady() || Dest == nullptr) {
+    Error();
+    return;
+  }
+  std::memset(Dest, 0, ElementSize);
+  if (!IsValidIndex(Index)) return;
+  NodeObjectType* Node = NodeAt(Index);
+  if (Node == nullptr || !Node->HasData()) return;
+  // Dest holds GetSize(0) bytes; a node linked in with more gives only those.
+  if (Node->GetSize() <= ElementSize) {
+    Node->GetData(Dest);
+  } else {
+    std::memcpy(Dest, Node->GetPointer(0), ElementSize);
+  }
+}
+
+void StructureObjectType::Delete(Word Index) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = NodeAt(Index);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  Node->Free();
+  NoteChainChange(-1);
+}
+
+void StructureObjectType::Exchange(Word I, Word J) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  NodeObjectType* A = NodeAt(I);
+  NodeObjectType* B = NodeAt(J);
+  if (A == nullptr || B == nullptr) {
+    Error();
+    return;
+  }
+  ExchangeNodes(A, B);
+}
+
+ShortInt StructureObjectType::Compare(Word I, Word J) const {
+  return CompareNodes(NodeAt(I), NodeAt(J));
+}
+
+Word StructureObjectType::IndexOf(const void* Data) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return 0;
+  }
+  if (Data == nullptr) return 0;
+  Long I = 1;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && I <= MaxSteps; N = N->GetNext(), ++I)
+    if (N->CompareData(Data, ElementSize, 0) == 0) return static_cast<Word>(I);
+  return 0;
+}
+
+IteratorObjectType* StructureObjectType::CreateIterator() {
+  return CollectionObjectType::CreateIterator();
+}
+
+void* StructureObjectType::ForEachInRange(Word From, Word To, ItemAction Action) {
+  if (!IsValidIndex(From) || !IsValidIndex(To)) {
+    Error();
+    return nullptr;
+  }
+  const bool Forwards = From < To;
+  NodeObjectType* Start = NodeAt(From);
+  NodeObjectType* End = NodeAt(To);
+  // With the lazy index check either end may lie past the last element, where there is
+  // nothing to visit: the walk covers the elements of the range that exist.
+  if (Forwards) {
+    if (Start == nullptr) return nullptr;
+    if (End == nullptr) End = LastNode();
+  } else {
+    if (End == nullptr) return nullptr;
+    if (Start == nullptr) Start = LastNode();
+  }
+  NodeObjectType* N = Start;
+  for (Long Steps = 0; IsElementNode(N) && Steps < MaxSteps; ++Steps) {
+    NodeObjectType* Noted = Forwards ? N->GetNext() : N->GetPrev();
+    bool Continue = true;
+    // A node without data has no address to hand the action and is passed over.
+    if (N->HasData()) Action(N->GetPointer(0), Continue);
+    if (!Continue) return IsElementNode(Noted) ? Noted->GetPointer(0) : nullptr;
+    if (N == End) break;
+    N = Noted;
+  }
+  return nullptr;
+}
+
+void StructureObjectType::AddAllTo(CollectionObjectType* Other) {
+  if (!IsReady() || !IsValid(Other) || !IsSameType(Other) || !Other->CanModify()) {
+    Error();
+    return;
+  }
+  // The elements there are now, each successor noted before the Add: copies added to this
+  // very structure are not walked into.
+  Long Left = Count();
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Left > 0; --Left) {
+    NodeObjectType* Next = N->GetNext();
+    if (N->HasData()) Other->Add(N->GetPointer(0));
+    N = Next;
+  }
+}
+
+void StructureObjectType::StoreItems(StreamObjectType* S) {
+  if (!IsReady() || !IsValid(S) || !S->CanWrite()) {
+    Error();
+    return;
+  }
+  Long Steps = 0;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Steps < MaxSteps;
+       N = N->GetNext(), ++Steps)
+    if (N->HasData()) S->Write(N->GetPointer(0), N->GetSize());
+}
+
+Word StructureObjectType::GetSize(Word Index) const {
+  if (Index == 0) return ElementSize;
+  NodeObjectType* Node = NodeAt(Index);
+  return Node != nullptr && Node->HasData() ? Node->GetSize() : Word{0};
+}
+
+void* StructureObjectType::GetPointer(Word Index) const {
+  if (!IsValidIndex(Index)) return nullptr;
+  NodeObjectType* Node = NodeAt(Index);
+  return Node != nullptr ? Node->GetPointer(0) : nullptr;
+}
+
+Word StructureObjectType::Count() const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return 0;
+  }
+  Long N = 0;
+  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && P->GetNext() != nullptr && N < MaxSteps;
+       P = P->GetNext())
+    ++N;
+  return static_cast<Word>(N);
+}
+
+Word StructureObjectType::Capacity() const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return 0;
+  }
+  if (IsEmpty()) return ElementSize;
+  // 64 bits: 65535 elements of 65535 bytes each would pass 32.
+  std::uint64_t Sum = 0;
+  std::uint64_t N = 0;
+  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && N < MaxSteps; P = P->GetNext(), ++N)
+    Sum += (P->HasData() ? P->GetSize() : 0) + NodeCost;
+  const std::uint64_t Average = N == 0 ? 0 : Sum / N;
+  if (Average == 0) return 0;
+  return static_cast<Word>(std::min<std::uint64_t>(Pc().Heap().MemAvail() / Average, 0xFFFF));
+}
+
+bool StructureObjectType::IsEmpty() const {
+  return !IsReady() || (Head->GetNext() == Tail && Tail->GetPrev() == Head);
+}
+
+bool StructureObjectType::CanAdd() const {
+  return HeapHolds(std::size_t{ElementSize} + NodeCost + AddReserve);
+}
+
+bool StructureObjectType::IsReady() const {
+  return IsValid(this) && Settings != nullptr && IsValid(Head) && IsValid(Tail);
+}
+
+bool StructureObjectType::CanModify() const { return IsReady() && Settings->Locked == 0; }
+
+bool StructureObjectType::IsValidIndex(Word Index) const {
+  if (Index < 1 || IsEmpty()) return false;
+  return Settings->LazyIndexCheck != 0 || Index <= Count();
+}
+
+bool StructureObjectType::IsSorted(Byte Order) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return false;
+  }
+  Long Steps = 0;
+  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && Steps < MaxSteps; ++Steps) {
+    NodeObjectType* Next = P->GetNext();
+    if (!IsElementNode(Next)) break;
+    const ShortInt C = CompareNodes(P, Next);
+    if (!((Order == OrderAscending && C <= 0) || (Order == OrderDescending && C >= 0)))
+      return false;
+    P = Next;
+  }
+  return true;
+}
+
+void StructureObjectType::Merge(Word From, Word Mid, Word To, Byte Order) {
+  if (!IsReady() || To <= From || Mid >= To) {
+    Error();
+    return;
+  }
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  // A left run that starts after its end is empty: the range is merged already.
+  if (Mid < From) return;
+  const Long LeftCount = Long{Mid} - From + 1;
+  const Long RightCount = Long{To} - Mid;
+  NodeObjectType* Left = NodeAt(From);
+  NodeObjectType* Right = Left;
+  NodeObjectType* End = nullptr;
+  if (Left == nullptr || !MoveNode(Right, LeftCount) || !NodeAtOffset(End, Right, RightCount - 1)) {
+    Error();
+    return;
+  }
+  if (Settings->OrderMode == Unordered) {
+    MergeInPlace(Left->GetPrev(), Left, LeftCount, Right, RightCount, Order);
+  } else {
+    // Every node goes back where its key puts it, which a chain in key order always has.
+    if (!IsSorted(Settings->OrderMode)) {
+      Error();
+      return;
+    }
+    MergeByKey(Left, LeftCount, RightCount, Order);
+  }
+  ChainChanged();
+}
+
+void StructureObjectType::Partition(Word From, Word To, Word& Pivot, Byte Order) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  NodeObjectType* P = NodeAt(From);
+  NodeObjectType* E = NodeAt(To);
+  if (P == nullptr || E == nullptr || From > To) {
+    Error();
+    return;
+  }
+  // The pivot's data stays in P while the nodes after it are scanned; data moves, nodes do
+  // not. Where the pivot ends up is counted on the way rather than looked up afterwards.
+  NodeObjectType* AfterEnd = E->GetNext();
+  NodeObjectType* Last = P;
+  Long LastIndex = From;
+  for (NodeObjectType* C = P->GetNext(); IsElementNode(C) && C != AfterEnd; C = C->GetNext()) {
+    if (Precedes(CompareNodes(C, P), Order)) {
+      Last = Last->GetNext();
+      ++LastIndex;
+      if (Last != C) ExchangeNodes(C, Last);
+    }
+  }
+  if (Last != P) ExchangeNodes(P, Last);
+  Pivot = static_cast<Word>(LastIndex);
+}
+
+void StructureObjectType::SetDefaults() {
+  if (Settings == nullptr) {
+    Error();
+    return;
+  }
+  Settings->Locked = 0;
+  Settings->AddAtEnd = 1;
+  Settings->LazyIndexCheck = 1;
+  Settings->HalvingInsert = 1;
+  Settings->OrderMode = Unordered;
+  SetKeyRange(1, ElementSize);
+}
+
+void StructureObjectType::RemoveFirst() {
+  if (!CanModify() || IsEmpty() || !IsElementNode(Head->GetNext())) {
+    Error();
+    return;
+  }
+  Head->GetNext()->Free();
+  NoteChainChange(-1);
+}
+
+void StructureObjectType::RemoveLast() {
+  if (!CanModify() || IsEmpty() || !IsElementNode(Tail->GetPrev())) {
+    Error();
+    return;
+  }
+  Tail->GetPrev()->Free();
+  NoteChainChange(-1);
+}
+
+void StructureObjectType::Reverse() {
+  if (!IsReady() || IsEmpty()) return;
+  // Each element in turn, from the first on, becomes the first: one pass, and no depth that
+  // grows with the count.
+  NodeObjectType* N = FirstNode();
+  for (Long Steps = 0; IsElementNode(N) && Steps < MaxSteps; ++Steps) {
+    NodeObjectType* Next = N->GetNext();
+    Head->InsertAfter(N);
+    N = Next;
+  }
+  ChainChanged();
+}
+
+void StructureObjectType::MoveLastToFront() {
+  if (!IsReady() || IsEmpty()) {
+    Error();
+    return;
+  }
+  NodeObjectType* Last = LastNode();
+  if (Last == nullptr) {
+    Error();
+    return;
+  }
+  if (Last != FirstNode()) Head->InsertAfter(Last);
+  ChainChanged();
+}
+
+bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return false;
+  }
+  if (!IsValid(Node)) return false;
+  while (Steps != 0) {
+    NodeObjectType* Next = Steps > 0 ? Node->GetNext() : Node->GetPrev();
+    if (!IsElementNode(Next)) break;
+    Node = Next;
+    Steps += Steps > 0 ? -1 : 1;
+  }
+  return Steps == 0 && IsElementNode(Node);
+}
+
+bool StructureObjectType::NodeAtOffset(NodeObjectType*& Node, NodeObjectType* Start,
+                                       Long Steps) const {
+  Node = Start;
+  return MoveNode(Node, Steps);
+}
+
+bool StructureObjectType::FindNode(NodeObjectType*& Node, Long Index) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return false;
+  }
+  Node = Head;
+  return MoveNode(Node, Index);
+}
+
+void StructureObjectType::AddNode(NodeObjectType* Node) {
+  if (!CanModify() || !CanAdd() || !IsValid(Node) || IsPlainNode(Node) || !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  NodeObjectType* P = InsertPosition(Node);
+  if (P == nullptr || P == Node || !(P == Head || IsElementNode(P))) {
+    Error();
+    return;
+  }
+  P->InsertAfter(Node);
+  NoteChainChange(1);
+}
+
+void StructureObjectType::AddChain(NodeObjectType* Node) {
+  if (!IsReady() || !IsValid(Node)) {
+    Error();
+    return;
+  }
+  // The chain may hold elements only (a marker would be another structure's, taken with its
+  // elements) and must end both ways within the most a structure can hold.
+  Long Length = 1;
+  bool Sound = !IsPlainNode(Node);
+  for (NodeObjectType* P = Node->GetNext(); Sound && P != nullptr; P = P->GetNext())
+    Sound = !IsPlainNode(P) && ++Length <= MaxElements;
+  for (NodeObjectType* P = Node->GetPrev(); Sound && P != nullptr; P = P->GetPrev())
+    Sound = !IsPlainNode(P) && ++Length <= MaxElements;
+  if (!Sound || !HasRoomFor(Length)) {
+    Error();
+    return;
+  }
+  Head->InsertChainAfter(Node);
+  NoteChainChange(Length);
+}
+
+void StructureObjectType::InsertNode(NodeObjectType* Node, NodeObjectType* After) {
+  if (!CanModify() || !CanAdd() || !IsValid(Node) || IsPlainNode(Node) || !IsValid(After) ||
+      Node == After || !(After == Head || IsElementNode(After)) || !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  After->InsertAfter(Node);
+  NoteChainChange(1);
+}
+
+void StructureObjectType::ExchangeNodes(NodeObjectType* A, NodeObjectType* B) {
+  if (!CanModify() || !IsValid(A) || !IsValid(B) || IsPlainNode(A) || IsPlainNode(B)) {
+    Error();
+    return;
+  }
+  if (A != B) A->Swap(B);
+}
+
+ShortInt StructureObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B) const {
+  if (!IsValid(A) || !IsValid(B) || Settings == nullptr) {
+    ErrorFromQuery();
+    return 0;
+  }
+  // A KeyFirst of 0 counts as 1 and a KeyLast below KeyFirst as KeyFirst, so the key is never
+  // empty; each node offers what it holds of it. A node holding none of the key (a short one,
+  // one without data, a marker) is below one holding some, and equal to another such.
+  const Word First = Settings->KeyFirst > 0 ? Word{Settings->KeyFirst} : Word{1};
+  const Word Last = std::max<Word>(Settings->KeyLast, First);
+  const auto Offset = static_cast<Word>(First - 1);
+  const auto Length = static_cast<Word>(Last - First + 1);
+  const Word HeldA = KeyBytesHeld(A, Offset, Length);
+  const Word HeldB = KeyBytesHeld(B, Offset, Length);
+  if (HeldA == 0 || HeldB == 0) return static_cast<ShortInt>((HeldA > 0) - (HeldB > 0));
+  return A->CompareData(B->GetPointer(Offset), HeldB, Offset);
+}
+
+NodeObjectType* StructureObjectType::FirstNode() const {
+  if (IsEmpty()) return nullptr;
+  NodeObjectType* N = Head->GetNext();
+  return IsElementNode(N) ? N : nullptr;
+}
+
+NodeObjectType* StructureObjectType::LastNode() const {
+  if (IsEmpty()) return nullptr;
+  NodeObjectType* N = Tail->GetPrev();
+  return IsElementNode(N) ? N : nullptr;
+}
+
+NodeObjectType* StructureObjectType::NodeAt(Word Index) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return nullptr;
+  }
+  NodeObjectType* N = nullptr;
+  return FindNode(N, Index) ? N : nullptr;
+}
+
+Word StructureObjectType::IndexOfNode(NodeObjectType* Node) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return 0;
+  }
+  Long I = 1;
+  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && I <= MaxSteps; P = P->GetNext(), ++I)
+    if (P == Node) return static_cast<Word>(I);
+  return 0;
+}
+
+bool StructureObjectType::IsConsistent() const {
+  if (!IsReady() || Head->GetPrev() != nullptr || Tail->GetNext() != nullptr) return false;
+  // Forwards from Head and backwards from Tail, each node's neighbour linking back to it.
+  Long Forwards = 0;
+  NodeObjectType* P = Head;
+  for (; Forwards < MaxSteps; ++Forwards) {
+    NodeObjectType* Next = P->GetNext();
+    if (Next == nullptr || Next == Tail) break;
+    if (!IsElementNode(Next) || Next->GetPrev() != P) return false;
+    P = Next;
+  }
+  if (P->GetNext() != Tail || Tail->GetPrev() != P) return false;
+  Long Backwards = 0;
+  P = Tail;
+  for (; Backwards < MaxSteps; ++Backwards) {
+    NodeObjectType* Prev = P->GetPrev();
+    if (Prev == nullptr || Prev == Head) break;
+    if (!IsElementNode(Prev) || Prev->GetNext() != P) return false;
+    P = Prev;
+  }
+  if (P->GetPrev() != Head || Head->GetNext() != P) return false;
+  return Forwards == Backwards && Count() == Forwards;
+}
+
+bool StructureObjectType::SharesSettings() const { return SettingsShared; }
+
+bool StructureObjectType::IsElementNode(NodeObjectType* Node) const {
+  return IsValid(Node) && Node != Head && Node != Tail && !IsPlainNode(Node);
+}
+
+NodeObjectType* StructureObjectType::InsertPosition(NodeObjectType* Node) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return nullptr;
+  }
+  if (Settings->OrderMode == Unordered) return Settings->AddAtEnd != 0 ? Tail->GetPrev() : Head;
+  return Settings->HalvingInsert == 1 ? HalvingInsertPosition(Node) : ScanInsertPosition(Node);
+}
+
+NodeObjectType* StructureObjectType::ScanInsertPosition(NodeObjectType* Node) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return nullptr;
+  }
+  if (IsEmpty()) return Head;
+  NodeObjectType* P = Head;
+  for (Long Steps = 0; Steps <= MaxSteps; ++Steps) {
+    if (IsInsertPoint(P, Node)) return P;
+    NodeObjectType* Next = P->GetNext();
+    if (!IsElementNode(Next)) break;
+    P = Next;
+  }
+  return nullptr;
+}
+
+NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node) const {
+  if (!IsReady()) {
+    ErrorFromQuery();
+    return nullptr;
+  }
+  if (IsEmpty()) return Head;
+  const bool Ascending = Settings->OrderMode == OrderAscending;
+  NodeObjectType* Lo = FirstNode();
+  NodeObjectType* M = Lo;
+  Long Rem = Count();
+  while (Rem > 0) {
+    const Long H = (Rem + 1) / 2;
+    // A walk that falls short leaves M where it stopped; a walk from no node has no M.
+    if (!NodeAtOffset(M, Lo, H - 1)) ErrorFromQuery();
+    if (!IsElementNode(M)) {
+      ErrorFromQuery();
+      return nullptr;
+    }
+    const ShortInt C = CompareNodes(M, Node);
+    if (C == 0) {
+      Rem = 0;
+    } else if ((C > 0) == Ascending) {
+      Rem = H - 1;
+    } else {
+      Lo = M->GetNext();
+      Rem -= H;
+    }
+  }
+  if (IsInsertPoint(M, Node)) return M;
+  NodeObjectType* Before = M->GetPrev();
+  if (Before != nullptr && IsInsertPoint(Before, Node)) return Before;
+  ErrorFromQuery();
+  return nullptr;
+}
+
+bool StructureObjectType::IsInsertPoint(NodeObjectType* Pos, NodeObjectType* Node) const {
+  // Never after Tail or a node of another chain's making: only Head and the elements.
+  if (Settings == nullptr || !IsValid(Pos) || !(Pos == Head || IsElementNode(Pos))) return false;
+  NodeObjectType* Next = Pos->GetNext();
+  const bool AtEnd = !IsElementNode(Next);
+  switch (Settings->OrderMode) {
+    case OrderAscending:
+      return (Pos == Head || CompareNodes(Node, Pos) >= 0) &&
+             (AtEnd || CompareNodes(Node, Next) <= 0);
+    case OrderDescending:
+      return (Pos == Head || CompareNodes(Node, Pos) <= 0) &&
+             (AtEnd || CompareNodes(Node, Next) >= 0);
+    case Unordered:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void StructureObjectType::SetKeyRange(Word First, Word Last) {
+  if (Settings == nullptr) {
+    Error();
+    return;
+  }
+  Settings->KeyFirst = First;
+  Settings->KeyLast = Last > First ? Last : First;
+}
+
+void StructureObjectType::ResetKeyRange() { SetKeyRange(1, GetSize(0)); }
+
+void StructureObjectType::Fields(FieldVisitor& V) {
+  CollectionObjectType::Fields(V);
+  V(Head)(Tail)(ElementSize)(Settings)(SettingsShared)(KnownCount);
+}
+
+void StructureObjectType::ChainChanged() {}
+
+bool StructureObjectType::HasRoomFor(Long Elements) {
+  if (KnownCount + Elements <= MaxElements) return true;
+  KnownCount = Count();
+  return KnownCount + Elements <= MaxElements;
+}
+
+void StructureObjectType::NoteChainChange(Long Elements) {
+  KnownCount = std::max<Long>(0, KnownCount + Elements);
+  ChainChanged();
+}
+
+void StructureObjectType::ErrorFromQuery() const {
+  // Error records into the unit's flag only; the structure itself does not change.
+  const_cast<StructureObjectType*>(this)->Error();
+}
+
+NodeObjectType* StructureObjectType::MakeNode(const void* Data) {
+  auto* Node = New<MemoryNodeObjectType>(
+      [this, Data](MemoryNodeObjectType& N) { return N.InitWith(Data, ElementSize); });
+  // An element without its bytes would be reported as added and hold nothing.
+  if (Node != nullptr && !Node->HasData()) {
+    Node->Free();
+    return nullptr;
+  }
+  return Node;
+}
+
+bool StructureObjectType::MakeMarkers() {
+  Head = nullptr;
+  Tail = nullptr;
+  // Each marker is taken only when the heap can serve it, so that a full heap makes the
+  // constructor give up instead of stopping the program.
+  if (!HeapHolds(sizeof(NodeObjectType))) return false;
+  Head = New<NodeObjectType>();
+  if (!HeapHolds(sizeof(NodeObjectType))) {
+    Head->Free();
+    Head = nullptr;
+    return false;
+  }
+  Tail = New<NodeObjectType>();
+  Head->InsertAfter(Tail);
+  KnownCount = 0;
+  return true;
+}
+
+void StructureObjectType::ReleaseSettings() {
+  if (Settings != nullptr && !SettingsShared)
+    Pc().Heap().Release(Settings, sizeof(StructureSettings));
+  Settings = nullptr;
+}
+
+void StructureObjectType::ReleaseElements() {
+  if (!IsValid(Head)) return;
+  NodeObjectType* N = Head->GetNext();
+  for (Long Steps = 0; IsElementNode(N) && Steps < MaxSteps; ++Steps) {
+    NodeObjectType* Next = N->GetNext();
+    N->Free();
+    N = Next;
+  }
+  KnownCount = 0;
+}
+
+void StructureObjectType::Reposition(NodeObjectType* Node, NodeObjectType* Before,
+                                     const void* Data) {
+  const SavedBytes Old(Node);
+  if (Old.Held()) {
+    Node->SetData(Data, Node->HasData() ? Node->GetSize() : ElementSize);
+    NodeObjectType* P = Node->HasData() ? InsertPosition(Node) : nullptr;
+    if (P != nullptr && (P == Head || IsElementNode(P))) {
+      P->InsertAfter(Node);
+      ChainChanged();
+      return;
+    }
+    // No place for the new bytes: the element goes back as it was.
+    Old.RestoreTo(Node);
+  }
+  Before->InsertAfter(Node);
+  ChainChanged();
+  Error();
+}
+
+void StructureObjectType::MergeInPlace(NodeObjectType* Before, NodeObjectType* Left, Long LeftCount,
+                                       NodeObjectType* Right, Long RightCount, Byte Order) {
+  // Before, the left run, the right run: a node of the right run that goes first is moved
+  // right after the merged part; the left run's nodes are in place already. On equal keys
+  // the right run's node goes first, as the merge by copies does.
+  NodeObjectType* Merged = Before;
+  while (LeftCount > 0 && RightCount > 0) {
+    if (Precedes(CompareNodes(Left, Right), Order)) {
+      Merged = Left;
+      Left = Left->GetNext();
+      --LeftCount;
+    } else {
+      NodeObjectType* Next = Right->GetNext();
+      Merged->InsertAfter(Right);
+      Merged = Right;
+      Right = Next;
+      --RightCount;
+    }
+  }
+}
+
+void StructureObjectType::MergeByKey(NodeObjectType* Left, Long LeftCount, Long RightCount,
+                                     Byte Order) {
+  // The range is set aside behind a marker of its own, in its order; then each node, in the
+  // merged order, goes back to the position its key gives it in what is left.
+  NodeObjectType Aside;
+  Aside.Init();
+  NodeObjectType* AsideLast = &Aside;
+  NodeObjectType* N = Left;
+  for (Long I = 0; I < LeftCount + RightCount; ++I) {
+    NodeObjectType* Next = N->GetNext();
+    AsideLast->InsertAfter(N);
+    AsideLast = N;
+    N = Next;
+  }
+  Left = Aside.GetNext();
+  NodeObjectType* Right = Left;
+  for (Long I = 0; I < LeftCount; ++I) Right = Right->GetNext();
+  while (LeftCount > 0 || RightCount > 0) {
+    const bool TakeLeft =
+        RightCount == 0 || (LeftCount > 0 && Precedes(CompareNodes(Left, Right), Order));
+    NodeObjectType* Taken = TakeLeft ? Left : Right;
+    if (TakeLeft) {
+      Left = Left->GetNext();
+      --LeftCount;
+    } else {
+      Right = Right->GetNext();
+      --RightCount;
+    }
+    NodeObjectType* P = InsertPosition(Taken);
+    // A chain in key order always has the place; should it not, the node still goes back.
+    if (P == nullptr || !(P == Head || IsElementNode(P))) {
+      Error();
+      P = Tail->GetPrev();
+    }
+    P->InsertAfter(Taken);
+  }
+  Aside.Done();
+}
