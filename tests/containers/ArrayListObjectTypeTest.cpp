@@ -85,8 +85,8 @@ TEST_F(ArrayListTest, insert_goes_right_after_its_index_and_in_front_for_first_m
     const char* After;
     bool Refused;
   };
-  for (const Case C : {Case{0, "XAB", false}, Case{1, "AXB", false}, Case{2, "ABX", false},
-                       Case{5, "AB", true}}) {
+  for (const Case C :
+       {Case{0, "XAB", false}, Case{1, "AXB", false}, Case{2, "ABX", false}, Case{5, "AB", true}}) {
     ArrayListObjectType L;
     Make(L, "AB");
     const char X = 'X';
@@ -282,11 +282,11 @@ TEST_F(ArrayListTest, load_rebuilds_capacity_and_elements) {
   };
   const Case Cases[] = {
       {{2, 0, 6, 0, 2, 0, 'a', 'b', 'c', 'd'}, true, 3, "abcd"},
-      {{2, 0, 7, 0, 1, 0, 'a', 'b'}, true, 3, "ab"},              // storage not a multiple
-      {{2, 0, 2, 0, 3, 0, 'a', 'b', 'c', 'd'}, true, 1, "ab"},    // more than fits
-      {{2, 0, 8, 0, 3, 0, 'a', 'b', 'c'}, true, 4, "ab"},         // cut inside an element
-      {{2, 0, 8, 0}, true, 4, ""},                                // no count
-      {{0, 0, 8, 0, 0, 0}, false, 0, ""},                         // element size 0
+      {{2, 0, 7, 0, 1, 0, 'a', 'b'}, true, 3, "ab"},            // storage not a multiple
+      {{2, 0, 2, 0, 3, 0, 'a', 'b', 'c', 'd'}, true, 1, "ab"},  // more than fits
+      {{2, 0, 8, 0, 3, 0, 'a', 'b', 'c'}, true, 4, "ab"},       // cut inside an element
+      {{2, 0, 8, 0}, true, 4, ""},                              // no count
+      {{0, 0, 8, 0, 0, 0}, false, 0, ""},                       // element size 0
       {{}, false, 0, ""},
   };
   for (const Case& C : Cases) {

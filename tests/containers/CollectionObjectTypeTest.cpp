@@ -47,8 +47,8 @@ TEST_F(CollectionTest, for_each_in_range_visits_in_the_direction_of_its_bounds) 
   Make(L, {1, 2, 3, 4, 5});
   for (const Case& C : Cases) {
     std::vector<Byte> Seen;
-    void* Result =
-        L.ForEachInRange(C.From, C.To, [&](void* P, bool&) { Seen.push_back(*static_cast<Byte*>(P)); });
+    void* Result = L.ForEachInRange(
+        C.From, C.To, [&](void* P, bool&) { Seen.push_back(*static_cast<Byte*>(P)); });
     EXPECT_EQ(Seen, C.Visited) << C.From << ".." << C.To;
     EXPECT_EQ(Result, nullptr);
   }
@@ -102,10 +102,14 @@ TEST_F(CollectionTest, is_sorted_needs_every_pair_in_order_and_at_least_one_elem
     bool Sorted;
   };
   const Case Cases[] = {
-      {{1, 2, 2, 3}, OrderAscending, true},  {{1, 3, 2}, OrderAscending, false},
-      {{3, 2, 2, 1}, OrderDescending, true}, {{1, 2}, OrderDescending, false},
-      {{4}, OrderAscending, true},           {{4}, 2, true},
-      {{}, OrderAscending, false},           {{1, 1}, 2, false},
+      {{1, 2, 2, 3}, OrderAscending, true},
+      {{1, 3, 2}, OrderAscending, false},
+      {{3, 2, 2, 1}, OrderDescending, true},
+      {{1, 2}, OrderDescending, false},
+      {{4}, OrderAscending, true},
+      {{4}, 2, true},
+      {{}, OrderAscending, false},
+      {{1, 1}, 2, false},
       {{1, 2}, 2, false},
   };
   for (const Case& C : Cases) {
@@ -267,9 +271,7 @@ TEST_F(CollectionTest, quick_sort_of_ordered_input_needs_no_stack_for_each_eleme
   }
   OnSmallStack(
       64 * 1024,
-      [](void* P) {
-        static_cast<ArrayListObjectType*>(P)->Sort(OrderDescending, SortByQuick);
-      },
+      [](void* P) { static_cast<ArrayListObjectType*>(P)->Sort(OrderDescending, SortByQuick); },
       &L);
   EXPECT_TRUE(L.IsSorted(OrderDescending));
   EXPECT_EQ(L.Count(), 3000);

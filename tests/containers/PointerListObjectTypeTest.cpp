@@ -95,7 +95,7 @@ TEST_F(PointerListTest, exchange_swaps_references_and_free_positions_alike) {
 
 TEST_F(PointerListTest, clear_releases_every_item_and_keeps_the_capacity) {
   PointerListObjectType L;
-  ASSERT_TRUE(L.Init(4, 0, 16));
+  ASSERT_TRUE(L.Init(4, 0, 1));
   const std::size_t Blocks = Heap().Blocks();
   Put(L, "ABC");
   EXPECT_EQ(Heap().Blocks(), Blocks + 3);
