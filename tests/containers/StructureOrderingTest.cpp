@@ -571,7 +571,7 @@ TEST_F(StructureOrderingTest, sorting_needs_no_heap) {
     for (Byte Method = 0; Method <= 1; ++Method) {
       for (Byte Order = 0; Order <= 1; ++Order) {
         SCOPED_TRACE(testing::Message() << int{Mode} << int{Method} << int{Order});
-        for (std::size_t Free = 0; Free <= 48; Free += 8) {
+        for (std::size_t Free = 0; Free <= 64; ++Free) {
           Unlimited();
           StructureObjectType S;
           ASSERT_TRUE(S.Init(1));
