@@ -1,0 +1,277 @@
+#include "containers/HashTableObjectType.h"
+
+#include <array>
+#include <cstring>
+
+#include "io/StreamObjectType.h"
+
+const TypeDescriptor HashTableObjectType::Descriptor = MakeTypeDescriptor<HashTableObjectType>();
+
+namespace {
+
+Word ReadWord(StreamObjectType* S) {
+  std::array<Byte, 2> Raw{};
+  S->Read(Raw.data(), 2);
+  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
+}
+
+std::uint32_t ReferenceAt(const Byte* Base, Word Index) {
+  std::uint32_t R;
+  std::memcpy(&R, Base + std::size_t{Index - 1u} * PointerListObjectType::ReferenceSize,
+              PointerListObjectType::ReferenceSize);
+  return R;
+}
+
+}  // namespace
+
+bool HashTableObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
+  const Word Positions = InitialCapacity == 0 ? NewGrowStep : InitialCapacity;
+  if (Positions < MinimumCapacity) return GiveUp();
+  return PointerListObjectType::Init(InitialCapacity, NewGrowStep, NewItemDataSize);
+}
+
+bool HashTableObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  const Word StoredElementSize = ReadWord(S);
+  const Word StorageSize = ReadWord(S);
+  if (StoredElementSize != ReferenceSize) return GiveUp();
+  if (!Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize)) return false;
+  if (IsReady() && ItemDataSize > 0) {
+    // Every key read is added by its hash, not put back where it was stored from.
+    LoadItemList(S);
+  } else {
+    ReadWord(S);
+  }
+  return true;
+}
+
+bool HashTableObjectType::Load(StreamObjectType* S) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  const Long Start = S->GetPos();
+  const Long Rest = S->GetSize() - Start;
+  if (Rest < 6) return GiveUp();
+  S->Seek(Start + 4);
+  const Word N = ReadWord(S);
+  S->Seek(Start);
+  if (S->GetPos() != Start) return GiveUp();
+  const Long Size = N == 0 ? 0 : (Rest - 6) / N;
+  return Load(S, static_cast<Word>(Size > 0xFFFF ? 0xFFFF : Size));
+}
+
+ShortString HashTableObjectType::TypeName() const { return ShortString("HashTableObjectType"); }
+
+void HashTableObjectType::Clear() {
+  // The pointer list releases what its positions refer to: the markers go first.
+  if (IsReady()) {
+    const Word N = Capacity();
+    for (Word I = 1; I <= N && I != 0; ++I)
+      if (Reference(I) == RemovedMarker) SetReference(I, 0);
+  }
+  PointerListObjectType::Clear();
+}
+
+void HashTableObjectType::Add(const void* Key) {
+  if (!IsReady() || Key == nullptr) {
+    Error();
+    return;
+  }
+  const Probe P = Search(Key);
+  if (P.Found != 0 || P.Room == 0) {
+    Error();
+    return;
+  }
+  PutItem(P.Room, Key);
+}
+
+void HashTableObjectType::Delete(Word Index) {
+  if (!CanModify() || !IsValidIndex(Index)) {
+    Error();
+    return;
+  }
+  // A free position in the middle of probe sequences would hide the keys placed beyond it.
+  if (IsOccupied(Index)) RemoveAt(Index);
+}
+
+Word HashTableObjectType::IndexOf(const void* Key) const {
+  return Key == nullptr ? Word{0} : Search(Key).Found;
+}
+
+void HashTableObjectType::Sort(Byte /*Order*/, Byte /*Method*/) { Error(); }
+
+void* HashTableObjectType::GetPointer(Word Index) const {
+  if (!IsReady() || !IsValidIndex(Index)) return nullptr;
+  const std::uint32_t R = Reference(Index);
+  return HoldsKey(R) ? Pc().Heap().FromFarReference(R) : nullptr;
+}
+
+Word HashTableObjectType::Count() const {
+  if (!IsReady()) return 0;
+  const Word N = Capacity();
+  if (First == 1 && Last == N) return ItemCount;
+  Word Keys = 0;
+  for (Long I = First; I <= Last && I <= N; ++I)
+    if (I >= 1 && HoldsKey(Reference(static_cast<Word>(I)))) ++Keys;
+  return Keys;
+}
+
+bool HashTableObjectType::CanSort() const { return false; }
+
+void HashTableObjectType::Resize(Word NewCapacity) {
+  if (!CanModify()) {
+    Error();
+    return;
+  }
+  if (NewCapacity == Capacity()) return;
+  bool Refused = false;
+  if (NewCapacity < MinimumCapacity || !Replace(NewCapacity, Refused)) Error();
+}
+
+bool HashTableObjectType::IsOccupied(Word Index) const {
+  return IsReady() && IsValidIndex(Index) && HoldsKey(Reference(Index));
+}
+
+void HashTableObjectType::AdjustCapacity() {
+  if (GrowStep == 0 || !IsReady()) return;
+  Long Wanted = SteppedCapacity(Count());
+  if (Wanted < MinimumCapacity) Wanted = MinimumCapacity;
+  if (Wanted == Capacity()) return;
+  // The step rule is the table's own choice: keys that would not all fit a smaller (or
+  // differently cycling) table keep the one they have, without an error. A refused block
+  // is an error, as for every list of the family.
+  bool Refused = false;
+  if (!Replace(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted), Refused) && Refused)
+    Error();
+}
+
+void HashTableObjectType::Remove(const void* Key) {
+  if (Key == nullptr) {
+    Error();
+    return;
+  }
+  if (const Word P = IndexOf(Key); P != 0) RemoveAt(P);
+}
+
+void HashTableObjectType::Rehash() {
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  if (Count() == 0) {
+    // Nothing to place again: only the markers go.
+    ResetSlots();
+    return;
+  }
+  bool Refused = false;
+  if (!Replace(Capacity(), Refused)) Error();
+}
+
+Word HashTableObjectType::Hash(const void* Key) const {
+  if (!IsReady() || Key == nullptr) return 0;
+  return static_cast<Word>(Fold(Key) % Capacity() + 1);
+}
+
+Word HashTableObjectType::NextProbe(Word Position, Word Attempt) const {
+  const Word N = Capacity();
+  if (N < MinimumCapacity) return 0;
+  return static_cast<Word>((Long{Position} + Attempt) % (N - 2) + 1);
+}
+
+bool HashTableObjectType::IsRemoved(Word Index) const {
+  return IsReady() && IsValidIndex(Index) && Reference(Index) == RemovedMarker;
+}
+
+Word HashTableObjectType::FirstElementIndex() const { return NextElementIndex(0); }
+
+Word HashTableObjectType::NextElementIndex(Word Index) const {
+  if (!IsReady()) return 0;
+  const Word N = Capacity();
+  for (Long I = Long{Index} + 1; I <= N; ++I)
+    if (HoldsKey(Reference(static_cast<Word>(I)))) return static_cast<Word>(I);
+  return 0;
+}
+
+HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
+  Probe Result{0, 0};
+  const Word N = Capacity();
+  if (Key == nullptr || N < MinimumCapacity) return Result;
+  const Byte* Base = Position(1);
+  const platform::Heap& Heap = Pc().Heap();
+  Word P = Hash(Key);
+  // P(0) to P(N) at most; a free position ends the sequence, a marked one is passed over
+  // (keys placed beyond it are still to be found), and the first of either is where the
+  // key would go.
+  for (Word K = 0;; ++K) {
+    const std::uint32_t R = ReferenceAt(Base, P);
+    if (!HoldsKey(R)) {
+      if (Result.Room == 0) Result.Room = P;
+      if (R == 0) return Result;
+    } else if (std::memcmp(Heap.FromFarReference(R), Key, ItemDataSize) == 0) {
+      Result.Found = P;
+      return Result;
+    }
+    if (K == N) return Result;
+    P = NextProbe(P, K);
+    if (P > N) P = 1;
+  }
+}
+
+Word HashTableObjectType::Fold(const void* Key) const {
+  const auto* B = static_cast<const Byte*>(Key);
+  Word H = 0;
+  for (Word I = 0; I < ItemDataSize; ++I) {
+    H = static_cast<Word>(H * 4 + B[I]);
+    // The two top bits go into bits 2 and 3, so H stays below $4000.
+    if ((H & 0xC000) != 0) H = static_cast<Word>((((H & 0xC000) >> 12) ^ H) & 0x3FFF);
+  }
+  return H;
+}
+
+bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
+  const Long Bytes = Long{NewCapacity} * ReferenceSize;
+  MemoryBlockObjectType NewStorage;
+  Refused = Bytes > 0xFFFF || NewCapacity < MinimumCapacity;
+  if (Refused) return false;
+  NewStorage.InitSized(static_cast<Word>(Bytes));
+  Refused = !NewStorage.HasData();
+  if (Refused) return false;
+  // The table works on the new block while the old one is read; the keys' references move,
+  // their items stay where they are. Should a key find no position, the old block comes
+  // back as it was.
+  MemoryBlockObjectType Old;
+  Old.InitAlias(&Storage);
+  const Word OldCapacity = Capacity();
+  const Byte* From = Old.GetPointer(0);
+  Storage.InitAlias(&NewStorage);
+  const platform::Heap& Heap = Pc().Heap();
+  for (Word I = 1; I <= OldCapacity && I != 0; ++I) {
+    const std::uint32_t R = ReferenceAt(From, I);
+    if (!HoldsKey(R)) continue;
+    // The first free position of the key's sequence: the new block has no marker, and the
+    // keys are not compared, so even equal items put in by PutItem find their places.
+    const Word N = Capacity();
+    Word P = Hash(Heap.FromFarReference(R));
+    for (Word K = 0; P != 0 && Reference(P) != 0; ++K) {
+      if (K == N) {
+        P = 0;
+        break;
+      }
+      P = NextProbe(P, K);
+      if (P > N) P = 1;
+    }
+    if (P == 0) {
+      Storage.InitAlias(&Old);
+      NewStorage.Done();
+      return false;
+    }
+    SetReference(P, R);
+  }
+  Old.Done();
+  SetRange(1, NewCapacity);
+  return true;
+}
+
+void HashTableObjectType::RemoveAt(Word Index) {
+  ReleaseItem(Index);
+  SetReference(Index, RemovedMarker);
+  AdjustCapacity();
+}
