@@ -166,8 +166,9 @@ void HashTableObjectType::Rehash() {
 }
 
 Word HashTableObjectType::Hash(const void* Key) const {
-  if (!IsReady() || Key == nullptr) return 0;
-  return static_cast<Word>(Fold(Key) % Capacity() + 1);
+  const Word N = Capacity();
+  if (N == 0 || Key == nullptr) return 0;
+  return HomeIn(Key, N);
 }
 
 Word HashTableObjectType::NextProbe(Word Position, Word Attempt) const {
@@ -196,7 +197,7 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
   if (Key == nullptr || N < MinimumCapacity) return Result;
   const Byte* Base = Position(1);
   const platform::Heap& Heap = Pc().Heap();
-  Word P = Hash(Key);
+  Word P = HomeIn(Key, N);
   // P(0) to P(N) at most; a free position ends the sequence, a marked one is passed over
   // (keys placed beyond it are still to be found), and the first of either is where the
   // key would go.
@@ -210,20 +211,32 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
       return Result;
     }
     if (K == N) return Result;
-    P = NextProbe(P, K);
-    if (P > N) P = 1;
+    P = NextIn(P, K, N);
   }
 }
 
-Word HashTableObjectType::Fold(const void* Key) const {
+Word HashTableObjectType::HomeIn(const void* Key, Word N) const {
   const auto* B = static_cast<const Byte*>(Key);
-  Word H = 0;
+  unsigned H = 0;
   for (Word I = 0; I < ItemDataSize; ++I) {
-    H = static_cast<Word>(H * 4 + B[I]);
-    // The two top bits go into bits 2 and 3, so H stays below $4000.
-    if ((H & 0xC000) != 0) H = static_cast<Word>((((H & 0xC000) >> 12) ^ H) & 0x3FFF);
+    H = (H * 4 + B[I]) & 0xFFFF;
+    // The two top bits go into bits 2 and 3 and are cleared, so H stays below $4000; for H
+    // below $4000 already this changes nothing, and needs no branch.
+    H = (((H & 0xC000) >> 12) ^ H) & 0x3FFF;
   }
-  return H;
+  return static_cast<Word>(H % N + 1);
+}
+
+Word HashTableObjectType::NextIn(Word Position, Word Attempt, Word N) {
+  // NextProbe without its division: along a sequence Position is at most N and Attempt
+  // below N, so the sum is under 2N and mostly needs one subtraction of N - 2 at most.
+  const Long Step = N - 2;
+  Long R = Long{Position} + Attempt;
+  if (R >= Step) {
+    R -= Step;
+    if (R >= Step) R %= Step;
+  }
+  return static_cast<Word>(R + 1);
 }
 
 bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
@@ -248,15 +261,13 @@ bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
     if (!HoldsKey(R)) continue;
     // The first free position of the key's sequence: the new block has no marker, and the
     // keys are not compared, so even equal items put in by PutItem find their places.
-    const Word N = Capacity();
-    Word P = Hash(Heap.FromFarReference(R));
-    for (Word K = 0; P != 0 && Reference(P) != 0; ++K) {
-      if (K == N) {
+    Word P = HomeIn(Heap.FromFarReference(R), NewCapacity);
+    for (Word K = 0; Reference(P) != 0; ++K) {
+      if (K == NewCapacity) {
         P = 0;
         break;
       }
-      P = NextProbe(P, K);
-      if (P > N) P = 1;
+      P = NextIn(P, K, NewCapacity);
     }
     if (P == 0) {
       Storage.InitAlias(&Old);

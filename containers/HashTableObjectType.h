@@ -87,8 +87,11 @@ class HashTableObjectType : public PointerListObjectType {
     Word Room;   // first position along the sequence without a key (free or marked), or 0
   };
   Probe Search(const void* Key) const;
-  // The 14-bit shift-and-fold value of a key's bytes, before it is taken to a position.
-  Word Fold(const void* Key) const;
+  // Hash and NextProbe for a table of N positions, N at least 3 for NextIn. The searches
+  // and the placing use these directly, once the capacity is known, rather than through
+  // the table of operations at every step.
+  Word HomeIn(const void* Key, Word N) const;
+  static Word NextIn(Word Position, Word Attempt, Word N);
   bool HoldsKey(std::uint32_t R) const { return R != 0 && R != RemovedMarker; }
   // The current keys' references placed by their hash into NewCapacity positions of a new
   // block, which then becomes the storage. Answers false, with the table unchanged, when the

@@ -67,12 +67,13 @@ void PriorityQueueListObjectType::Push(const void* Data) {
   }
   // The copy goes in first, so Data may even be one of the queue's own elements.
   ++Last;
-  std::memmove(Position(Last), Data, ElementSize);
+  Byte* Base = Position(1);
+  std::memmove(Base + Offset(Last), Data, ElementSize);
   // Up while greater than the parent; an equal element stays below it.
   Word Child = Last;
-  for (Word Parent = Child / 2; Parent > 0 && ComparePositions(Child, Parent) > 0;
+  for (Word Parent = Child / 2; Parent > 0 && Compared(Base, Child, Parent) > 0;
        Parent = Child / 2) {
-    SwapPositions(Parent, Child);
+    Swap(Base, Parent, Child);
     Child = Parent;
   }
 }
@@ -96,7 +97,7 @@ void PriorityQueueListObjectType::RemoveTop() {
     return;
   }
   // The greatest element goes just past the heap, the last one to the top to sink.
-  SwapPositions(1, Last);
+  Swap(Position(1), 1, Last);
   --Last;
   SiftDown(1);
 }
@@ -104,15 +105,16 @@ void PriorityQueueListObjectType::RemoveTop() {
 void PriorityQueueListObjectType::SiftDown(Word Index) {
   if (!IsReady()) return;
   const Long End = HeapEnd();
-  Long At = Index;
-  while (At >= 1 && 2 * At <= End) {
-    auto Child = static_cast<Word>(2 * At);
+  Byte* Base = Position(1);
+  Long Here = Index;
+  while (Here >= 1 && 2 * Here <= End) {
+    auto Child = static_cast<Word>(2 * Here);
     // On a tie the left child is taken.
-    if (Child + 1 <= End && ComparePositions(static_cast<Word>(Child + 1), Child) > 0) ++Child;
-    const auto Here = static_cast<Word>(At);
-    if (ComparePositions(Here, Child) >= 0) return;
-    SwapPositions(Here, Child);
-    At = Child;
+    if (Child + 1 <= End && Compared(Base, static_cast<Word>(Child + 1), Child) > 0) ++Child;
+    const auto Parent = static_cast<Word>(Here);
+    if (Compared(Base, Parent, Child) >= 0) return;
+    Swap(Base, Parent, Child);
+    Here = Child;
   }
 }
 
@@ -121,15 +123,15 @@ void PriorityQueueListObjectType::Fields(FieldVisitor& V) {
   V(UserWord1)(UserWord2);
 }
 
-int PriorityQueueListObjectType::ComparePositions(Word I, Word J) const {
+int PriorityQueueListObjectType::Compared(const Byte* Base, Word I, Word J) const {
   // Elements of one size: the byte order of CompareBytes is memcmp's.
-  return std::memcmp(Position(I), Position(J), ElementSize);
+  return std::memcmp(Base + Offset(I), Base + Offset(J), ElementSize);
 }
 
-void PriorityQueueListObjectType::SwapPositions(Word I, Word J) {
+void PriorityQueueListObjectType::Swap(Byte* Base, Word I, Word J) {
   if (I == J) return;
-  Byte* A = Position(I);
-  Byte* B = Position(J);
+  Byte* A = Base + Offset(I);
+  Byte* B = Base + Offset(J);
   std::size_t Left = ElementSize;
   // Eight bytes at a time through registers, the rest byte by byte.
   for (; Left >= 8; Left -= 8, A += 8, B += 8) {

@@ -57,9 +57,10 @@ class PriorityQueueListObjectType : public ArrayListObjectType {
  private:
   // The heap is compared and exchanged position by position in place, with what Compare
   // and Exchange would do to array-list elements, but through no scratch block: sifting
-  // cannot be refused part-way for want of heap room.
-  int ComparePositions(Word I, Word J) const;
-  void SwapPositions(Word I, Word J);
+  // cannot be refused part-way for want of heap room. Base is position 1's address.
+  std::size_t Offset(Word I) const { return std::size_t{I - 1u} * ElementSize; }
+  int Compared(const Byte* Base, Word I, Word J) const;
+  void Swap(Byte* Base, Word I, Word J);
   // The live end of the heap, never beyond the block.
   Word HeapEnd() const;
 
