@@ -1,0 +1,67 @@
+#include "containers/MemoryNodeObjectType.h"
+
+const TypeDescriptor MemoryNodeObjectType::Descriptor = MakeTypeDescriptor<MemoryNodeObjectType>();
+
+bool MemoryNodeObjectType::Init() {
+  NodeObjectType::Init();
+  Block.Init();
+  return true;
+}
+
+bool MemoryNodeObjectType::InitWith(const void* Data, Word Size) {
+  Init();
+  SetData(Data, Size);
+  return true;
+}
+
+void MemoryNodeObjectType::SetData(const void* Data, Word Size) {
+  if (Block.HasData() && Block.GetSize() == Size) {
+    Block.PutData(Data, Size, 0);
+    return;
+  }
+  // The new bytes go into a buffer of their own first: Data may lie in the old buffer, and
+  // a refusal must not cost the old bytes.
+  MemoryBlockObjectType Fresh;
+  Fresh.Init();
+  Fresh.PutData(Data, Size, 0);
+  if (!Fresh.HasData()) {
+    Fresh.Done();
+    return;
+  }
+  Block.Done();
+  // The block takes over the fresh buffer; Fresh is left without Done.
+  Block.InitAlias(&Fresh);
+}
+
+void MemoryNodeObjectType::GetData(void* Dest) {
+  if (Block.HasData()) Block.GetData(Dest, Block.GetSize(), 0);
+}
+
+void MemoryNodeObjectType::FreeData() {
+  if (Block.HasData()) Block.Done();
+}
+
+void MemoryNodeObjectType::Swap(ElementObjectType* Other) {
+  if (!IsValid(Other) || Other == this) return;
+  auto* Node = dynamic_cast<MemoryNodeObjectType*>(Other);
+  if (Node == nullptr) {
+    // The other kind knows how it takes bytes; the exchange is the same from either side.
+    Other->Swap(this);
+    return;
+  }
+  MemoryBlockObjectType Mine;
+  Mine.InitAlias(&Block);
+  Block.InitAlias(&Node->Block);
+  Node->Block.InitAlias(&Mine);
+}
+
+void* MemoryNodeObjectType::GetPointer(Word Offset) { return Block.GetPointer(Offset); }
+
+Word MemoryNodeObjectType::GetSize() const { return Block.GetSize(); }
+
+bool MemoryNodeObjectType::HasData() const { return Block.HasData(); }
+
+void MemoryNodeObjectType::Fields(FieldVisitor& V) {
+  NodeObjectType::Fields(V);
+  V(Block);
+}

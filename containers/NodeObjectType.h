@@ -1,0 +1,56 @@
+#pragma once
+// NodeObjectType: an element that is doubly linked to its neighbours in a chain.
+//
+// It adds to ElementObjectType the two links and the operations that move nodes between
+// chains. A plain node holds no data (HasData answers true, but every data operation is
+// run-time error 211): structures use it as the marker at either end of their chain. A
+// neighbour counts only when it is a valid object; a node owns neither of its neighbours,
+// and Done takes it out of its chain before releasing its data.
+//
+//   MemoryNodeObjectType A, B;
+//   A.Init();
+//   B.Init();
+//   A.InsertAfter(&B);   // A, B
+//   B.Done();            // A alone again
+//   A.Done();
+
+#include "containers/ElementObjectType.h"
+
+class NodeObjectType : public ElementObjectType {
+ public:
+  static const TypeDescriptor Descriptor;
+
+  // Constructor: unlinked.
+  bool Init();
+
+  // Slot 0: Unlink, then the element's Done.
+  void Done() override;
+  // Slot 14: true; a plain node is never asked for data.
+  bool HasData() const override;
+
+  // Slots 16 to 23.
+  // Node leaves its own chain, closing the gap there, and comes right after this node. Nothing
+  // when Node is not valid or is this node.
+  virtual void InsertAfter(NodeObjectType* Node);
+  // The mirror image of InsertAfter: Node comes right before this node.
+  virtual void InsertBefore(NodeObjectType* Node);
+  // Leaves the chain: the neighbours are linked to each other, and both own links become null.
+  virtual void Unlink();
+  // The neighbour, or null when the link does not lead to a valid object.
+  virtual NodeObjectType* GetNext() const;
+  virtual NodeObjectType* GetPrev() const;
+  // Either neighbour is valid.
+  virtual bool IsLinked() const;
+  // HasData, and each valid neighbour links back to this node.
+  virtual bool LinksIntact() const;
+  // Moves the whole chain that holds Node, first node to last, in its order, right after this
+  // node. Nothing when Node is not valid or this node is in that chain.
+  virtual void InsertChainAfter(NodeObjectType* Node);
+
+ protected:
+  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
+  void Fields(FieldVisitor& V) override;
+
+  NodeObjectType* NextNode = nullptr;
+  NodeObjectType* PrevNode = nullptr;
+};
