@@ -96,7 +96,10 @@ Word HashTableObjectType::IndexOf(const void* Key) const {
   return Key == nullptr ? Word{0} : Search(Key).Found;
 }
 
-void HashTableObjectType::Sort(Byte /*Order*/, Byte /*Method*/) { Error(); }
+void HashTableObjectType::Sort(Byte /*Order*/, Byte Method) {
+  // As for every collection, a method that is none sorts nothing and is no error.
+  if (Method == SortByMerge || Method == SortByQuick) Error();
+}
 
 void* HashTableObjectType::GetPointer(Word Index) const {
   if (!IsReady() || !IsValidIndex(Index)) return nullptr;

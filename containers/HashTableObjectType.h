@@ -43,7 +43,7 @@ class HashTableObjectType : public PointerListObjectType {
   void Delete(Word Index) override;
   // The position of the key equal to Key, 0 when there is none.
   Word IndexOf(const void* Key) const override;
-  // Refused: sorted items would leave their probe sequences.
+  // Refused for either method: sorted keys would leave their probe sequences.
   void Sort(Byte Order, Byte Method) override;
 
   // Slots 25 and 26: a marked position holds no element.

@@ -588,9 +588,19 @@ TEST_F(HashTableTest, sort_is_refused_and_moves_nothing) {
   for (const auto& K : RandomKeys(10, 2, 3)) T.Add(K.data());
   const auto Before = Keys(T);
   EXPECT_FALSE(T.CanSort());
-  T.Sort(OrderAscending, SortByMerge);
-  EXPECT_TRUE(ContainerError);
-  EXPECT_EQ(Keys(T), Before);
+  struct Case {
+    Byte Order, Method;
+    bool Error;
+  };
+  const Case Cases[] = {{OrderAscending, SortByMerge, true},
+                        {OrderDescending, SortByQuick, true},
+                        {OrderAscending, 7, false}};
+  for (const auto& C : Cases) {
+    ContainerError = false;
+    T.Sort(C.Order, C.Method);
+    EXPECT_EQ(ContainerError, C.Error) << int{C.Method};
+    EXPECT_EQ(Keys(T), Before) << int{C.Method};
+  }
   T.Done();
 }
 
