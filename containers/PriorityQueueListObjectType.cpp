@@ -1,6 +1,7 @@
 #include "containers/PriorityQueueListObjectType.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "io/StreamObjectType.h"
@@ -21,7 +22,53 @@ void WriteWord(StreamObjectType* S, Word W) {
   S->Write(Raw.data(), 2);
 }
 
+// Eight bytes as one number whose order is theirs taken first byte first.
+std::uint64_t FirstByteFirst(const Byte* P) {
+  std::uint64_t V;
+  std::memcpy(&V, P, 8);
+  if constexpr (std::endian::native == std::endian::little) V = __builtin_bswap64(V);
+  return V;
+}
+
+// The order of memcmp (and so of CompareBytes over equal lengths), eight bytes at a step
+// without a call: the sifts compare far more than they move.
+inline int CompareRuns(const Byte* A, const Byte* B, std::size_t N) {
+  for (; N >= 8; N -= 8, A += 8, B += 8) {
+    const std::uint64_t X = FirstByteFirst(A);
+    const std::uint64_t Y = FirstByteFirst(B);
+    if (X != Y) return static_cast<int>(X > Y) - static_cast<int>(X < Y);
+  }
+  for (; N > 0; --N, ++A, ++B)
+    if (*A != *B) return *A < *B ? -1 : 1;
+  return 0;
+}
+
 }  // namespace
+
+inline int PriorityQueueListObjectType::Compared(const Byte* Base, Word I, Word J) const {
+  return CompareRuns(Base + Offset(I), Base + Offset(J), ElementSize);
+}
+
+inline void PriorityQueueListObjectType::Swap(Byte* Base, Word I, Word J) {
+  if (I == J) return;
+  Byte* A = Base + Offset(I);
+  Byte* B = Base + Offset(J);
+  std::size_t Left = ElementSize;
+  // Eight bytes at a time through registers, the rest byte by byte.
+  for (; Left >= 8; Left -= 8, A += 8, B += 8) {
+    std::uint64_t X;
+    std::uint64_t Y;
+    std::memcpy(&X, A, 8);
+    std::memcpy(&Y, B, 8);
+    std::memcpy(A, &Y, 8);
+    std::memcpy(B, &X, 8);
+  }
+  for (; Left > 0; --Left, ++A, ++B) {
+    const Byte T = *A;
+    *A = *B;
+    *B = T;
+  }
+}
 
 bool PriorityQueueListObjectType::Load(StreamObjectType* S) {
   if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
@@ -121,32 +168,6 @@ void PriorityQueueListObjectType::SiftDown(Word Index) {
 void PriorityQueueListObjectType::Fields(FieldVisitor& V) {
   ArrayListObjectType::Fields(V);
   V(UserWord1)(UserWord2);
-}
-
-int PriorityQueueListObjectType::Compared(const Byte* Base, Word I, Word J) const {
-  // Elements of one size: the byte order of CompareBytes is memcmp's.
-  return std::memcmp(Base + Offset(I), Base + Offset(J), ElementSize);
-}
-
-void PriorityQueueListObjectType::Swap(Byte* Base, Word I, Word J) {
-  if (I == J) return;
-  Byte* A = Base + Offset(I);
-  Byte* B = Base + Offset(J);
-  std::size_t Left = ElementSize;
-  // Eight bytes at a time through registers, the rest byte by byte.
-  for (; Left >= 8; Left -= 8, A += 8, B += 8) {
-    std::uint64_t X;
-    std::uint64_t Y;
-    std::memcpy(&X, A, 8);
-    std::memcpy(&Y, B, 8);
-    std::memcpy(A, &Y, 8);
-    std::memcpy(B, &X, 8);
-  }
-  for (; Left > 0; --Left, ++A, ++B) {
-    const Byte T = *A;
-    *A = *B;
-    *B = T;
-  }
 }
 
 Word PriorityQueueListObjectType::HeapEnd() const {
