@@ -22,6 +22,23 @@ std::uint32_t ReferenceAt(const Byte* Base, Word Index) {
   return R;
 }
 
+// Whether two keys of N bytes are equal, eight bytes at a step without a call: most of
+// the comparisons of a search are of keys that differ in their first bytes.
+bool SameBytes(const void* P, const void* Q, std::size_t N) {
+  const auto* A = static_cast<const Byte*>(P);
+  const auto* B = static_cast<const Byte*>(Q);
+  for (; N >= 8; N -= 8, A += 8, B += 8) {
+    std::uint64_t X;
+    std::uint64_t Y;
+    std::memcpy(&X, A, 8);
+    std::memcpy(&Y, B, 8);
+    if (X != Y) return false;
+  }
+  for (; N > 0; --N, ++A, ++B)
+    if (*A != *B) return false;
+  return true;
+}
+
 }  // namespace
 
 bool HashTableObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
@@ -209,7 +226,7 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
     if (!HoldsKey(R)) {
       if (Result.Room == 0) Result.Room = P;
       if (R == 0) return Result;
-    } else if (std::memcmp(Heap.FromFarReference(R), Key, ItemDataSize) == 0) {
+    } else if (SameBytes(Heap.FromFarReference(R), Key, ItemDataSize)) {
       Result.Found = P;
       return Result;
     }
@@ -222,10 +239,11 @@ Word HashTableObjectType::HomeIn(const void* Key, Word N) const {
   const auto* B = static_cast<const Byte*>(Key);
   unsigned H = 0;
   for (Word I = 0; I < ItemDataSize; ++I) {
-    H = (H * 4 + B[I]) & 0xFFFF;
-    // The two top bits go into bits 2 and 3 and are cleared, so H stays below $4000; for H
-    // below $4000 already this changes nothing, and needs no branch.
-    H = (((H & 0xC000) >> 12) ^ H) & 0x3FFF;
+    // H × 4 + B taken to 16 bits, then its two top bits (14 and 15) folded into bits 2 and
+    // 3 and cleared, so H stays below $4000. Bit 16 of the sum would land on bit 4 and is
+    // masked off; below $4000 the fold changes nothing, so it needs no branch.
+    const unsigned X = H * 4 + B[I];
+    H = (X & 0x3FFF) ^ ((X >> 12) & 0xC);
   }
   return static_cast<Word>(H % N + 1);
 }
