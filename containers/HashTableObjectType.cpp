@@ -15,10 +15,14 @@ Word ReadWord(StreamObjectType* S) {
   return static_cast<Word>(Raw[0] | (Raw[1] << 8));
 }
 
+std::size_t Offset(Word Index) {
+  return std::size_t{Index - 1u} * PointerListObjectType::ReferenceSize;
+}
+
+// The reference in position Index of the block whose position 1 is at Base.
 std::uint32_t ReferenceAt(const Byte* Base, Word Index) {
   std::uint32_t R;
-  std::memcpy(&R, Base + std::size_t{Index - 1u} * PointerListObjectType::ReferenceSize,
-              PointerListObjectType::ReferenceSize);
+  std::memcpy(&R, Base + Offset(Index), PointerListObjectType::ReferenceSize);
   return R;
 }
 
@@ -79,11 +83,10 @@ ShortString HashTableObjectType::TypeName() const { return ShortString("HashTabl
 
 void HashTableObjectType::Clear() {
   // The pointer list releases what its positions refer to: the markers go first.
-  if (IsReady()) {
-    const Word N = Capacity();
-    for (Word I = 1; I <= N && I != 0; ++I)
-      if (Reference(I) == RemovedMarker) SetReference(I, 0);
-  }
+  const Word N = Capacity();
+  Byte* Base = N == 0 ? nullptr : Position(1);
+  for (Word I = 1; I <= N && I != 0; ++I)
+    if (ReferenceAt(Base, I) == RemovedMarker) std::memset(Base + Offset(I), 0, ReferenceSize);
   PointerListObjectType::Clear();
 }
 
@@ -119,8 +122,9 @@ void HashTableObjectType::Sort(Byte /*Order*/, Byte Method) {
 }
 
 void* HashTableObjectType::GetPointer(Word Index) const {
-  if (!IsReady() || !IsValidIndex(Index)) return nullptr;
-  const std::uint32_t R = Reference(Index);
+  // Capacity is 0 for a table that is not ready, so this is IsValidIndex and IsReady at once.
+  if (Index == 0 || Index > Capacity()) return nullptr;
+  const std::uint32_t R = ReferenceAt(Position(1), Index);
   return HoldsKey(R) ? Pc().Heap().FromFarReference(R) : nullptr;
 }
 
@@ -147,7 +151,7 @@ void HashTableObjectType::Resize(Word NewCapacity) {
 }
 
 bool HashTableObjectType::IsOccupied(Word Index) const {
-  return IsReady() && IsValidIndex(Index) && HoldsKey(Reference(Index));
+  return Index != 0 && Index <= Capacity() && HoldsKey(ReferenceAt(Position(1), Index));
 }
 
 void HashTableObjectType::AdjustCapacity() {
@@ -198,16 +202,17 @@ Word HashTableObjectType::NextProbe(Word Position, Word Attempt) const {
 }
 
 bool HashTableObjectType::IsRemoved(Word Index) const {
-  return IsReady() && IsValidIndex(Index) && Reference(Index) == RemovedMarker;
+  return Index != 0 && Index <= Capacity() && ReferenceAt(Position(1), Index) == RemovedMarker;
 }
 
 Word HashTableObjectType::FirstElementIndex() const { return NextElementIndex(0); }
 
 Word HashTableObjectType::NextElementIndex(Word Index) const {
-  if (!IsReady()) return 0;
   const Word N = Capacity();
+  if (N == 0) return 0;
+  const Byte* Base = Position(1);
   for (Long I = Long{Index} + 1; I <= N; ++I)
-    if (HoldsKey(Reference(static_cast<Word>(I)))) return static_cast<Word>(I);
+    if (HoldsKey(ReferenceAt(Base, static_cast<Word>(I)))) return static_cast<Word>(I);
   return 0;
 }
 

@@ -544,10 +544,11 @@ TEST_F(HashTableTest, the_step_rule_never_takes_the_table_below_3_positions) {
 }
 
 TEST_F(HashTableTest, a_table_that_is_not_ready_answers_without_dividing) {
-  // Room for the pointer list's reference test, not for the block's rounding.
-  LeaveFree(11 * 4);
+  // Room for the pointer list's test of the 48 bytes of references, not for the memory
+  // block's rounding past them.
+  LeaveFree(12 * 4);
   HashTableObjectType T;
-  ASSERT_TRUE(T.Init(11, 0, 3));
+  ASSERT_TRUE(T.Init(12, 0, 3));
   NoLimit();
   ASSERT_FALSE(T.IsReady());
   // The pointer list's Clear inside Init has recorded the missing storage.
@@ -859,8 +860,9 @@ TEST_F(HashTableTest, load_with_the_heap_stepped_holds_only_stored_keys_each_fou
   const std::size_t Held = PC.Heap().Blocks();
   const std::size_t Object = sizeof(HashTableObjectType);
   bool SawWhole = false;
-  // The object, the 52-byte block of references with its rounding, and six 6-byte items.
-  for (std::size_t Room = Object; Room <= Object + 56 + 6 * 6 + 8; ++Room) {
+  // From the object alone to well past it, the 52 bytes of references with their rounding
+  // and six 6-byte items, however the heap rounds them.
+  for (std::size_t Room = Object; Room <= Object + 64 + 6 * 16 + 64; ++Room) {
     S.Seek(0);
     LeaveFree(Room);
     ContainerError = false;

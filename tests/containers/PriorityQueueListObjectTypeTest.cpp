@@ -475,7 +475,9 @@ TEST_F(PriorityQueueTest, load_with_the_heap_stepped_through_its_blocks_loses_no
   Q.Done();
   const std::size_t Object = sizeof(PriorityQueueListObjectType);
   bool SawWhole = false;
-  for (std::size_t Room = 0; Room <= Object + 1800 + 8 + 304 + 8; Room += 4) {
+  // Up to well past the object, the 1800-byte block and the 300-byte scratch block with
+  // their rounding.
+  for (std::size_t Room = 0; Room <= Object + 1800 + 300 + 128; Room += 4) {
     S.Seek(0);
     ContainerError = false;
     LeaveFree(Room);
