@@ -34,7 +34,7 @@ class HashTableObjectType : public PointerListObjectType {
   // left of the stream divided by the stored count (0 for an empty table).
   bool Load(StreamObjectType* S);
 
-  // Slots 5 to 12. Clear frees marked positions too; Delete leaves the marker, as Remove does.
+  // Slots 5 to 16. Clear frees marked positions too; Delete leaves the marker, as Remove does.
   ShortString TypeName() const override;
   void Clear() override;
   // A copy of Key on its probe sequence; a key already there, or no room along the

@@ -774,6 +774,37 @@ TEST_F(HashTableTest, streams_that_cannot_give_a_table_load_none) {
   EXPECT_EQ(PC.Heap().Blocks(), 0u);
 }
 
+TEST_F(HashTableTest, init_with_the_heap_stepped_gives_no_table_one_not_ready_or_a_whole_one) {
+  bool SawNone = false, SawNotReady = false, SawReady = false;
+  for (std::size_t Room = 0; Room <= 31 * 4 + 64; ++Room) {
+    LeaveFree(Room);
+    ContainerError = false;
+    HashTableObjectType T;
+    const bool Made = T.Init(31, 0, 4);
+    NoLimit();
+    if (!Made) {
+      SawNone = true;
+      EXPECT_FALSE(ObjectType::IsValid(&T)) << Room;
+    } else if (!T.IsReady()) {
+      SawNotReady = true;
+      EXPECT_EQ(T.Capacity(), 0) << Room;
+      EXPECT_TRUE(ContainerError) << Room;
+      T.Done();
+    } else {
+      SawReady = true;
+      EXPECT_EQ(T.Capacity(), 31) << Room;
+      EXPECT_EQ(T.Count(), 0) << Room;
+      EXPECT_FALSE(ContainerError) << Room;
+      const Bytes K = Text("abcd");
+      T.Add(K.data());
+      EXPECT_EQ(T.IndexOf(K.data()), T.Hash(K.data())) << Room;
+      T.Done();
+    }
+    EXPECT_EQ(PC.Heap().Blocks(), 0u) << Room;
+  }
+  EXPECT_TRUE(SawNone && SawNotReady && SawReady);
+}
+
 TEST_F(HashTableTest, add_with_the_heap_stepped_through_the_item_block_adds_whole_or_not_at_all) {
   HashTableObjectType T;
   ASSERT_TRUE(T.Init(11, 0, 24));
