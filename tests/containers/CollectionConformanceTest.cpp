@@ -42,7 +42,8 @@ class CollectionConformance : public ContainerTest {
   std::size_t Start = 0;
 };
 
-using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType>;
+using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
+                             PriorityQueueListObjectType, HashTableObjectType>;
 TYPED_TEST_SUITE(CollectionConformance, Kinds);
 
 TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_index_of_says) {
@@ -67,7 +68,13 @@ TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_ind
 
 TYPED_TEST(CollectionConformance, for_each_meets_every_element_once) {
   this->AddValues({4, 4, 2, 8});
-  EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 4, 8}));
+  if (TestFixture::Maker::KeepsDuplicates) {
+    EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 4, 8}));
+  } else {
+    // The second 4 was refused.
+    EXPECT_TRUE(ContainerError);
+    EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 8}));
+  }
 }
 
 TYPED_TEST(CollectionConformance, for_each_on_an_empty_collection_records_an_error) {
@@ -180,7 +187,12 @@ TYPED_TEST(CollectionConformance, an_iterator_walks_indexes_1_to_count) {
   for (; !It->AtEnd(); It->Next())
     if (const void* P = It->Current()) Met.insert(ValueOf(P));
   EXPECT_EQ(It->GetPosition(), 4);
-  EXPECT_EQ(Met, (std::multiset<std::uint64_t>{4, 5, 6}));
+  if (TestFixture::Maker::HoldsIndexes1ToCount) {
+    EXPECT_EQ(Met, (std::multiset<std::uint64_t>{4, 5, 6}));
+  } else {
+    // Indexes 1..Count hold whichever elements lie there, if any.
+    for (const auto V : Met) EXPECT_TRUE(V >= 4 && V <= 6) << V;
+  }
   It->Free();
   EXPECT_EQ(this->C.Count(), 3);
 }

@@ -4,7 +4,9 @@
 // and which of the shared rules its kind departs from.
 
 #include "containers/ArrayListObjectType.h"
+#include "containers/HashTableObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/PriorityQueueListObjectType.h"
 #include "containers/VirtualListObjectType.h"
 
 template <class T>
@@ -14,6 +16,10 @@ template <>
 struct CollectionMaker<ArrayListObjectType> {
   // Elements stay in the order they were added, at indexes 1..Count.
   static constexpr bool KeepsAddOrder = true;
+  // An element equal to one already held is added all the same.
+  static constexpr bool KeepsDuplicates = true;
+  // The elements lie at indexes 1..Count, where an iterator meets them.
+  static constexpr bool HoldsIndexes1ToCount = true;
   static bool Make(ArrayListObjectType& C, Word Room, Word Size) { return C.Init(Room, Size); }
   static bool Load(ArrayListObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
@@ -21,6 +27,8 @@ struct CollectionMaker<ArrayListObjectType> {
 template <>
 struct CollectionMaker<VirtualListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static bool Make(VirtualListObjectType& C, Word Room, Word Size) { return C.Init(0, Room, Size); }
   static bool Load(VirtualListObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
@@ -28,6 +36,30 @@ struct CollectionMaker<VirtualListObjectType> {
 template <>
 struct CollectionMaker<PointerListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static bool Make(PointerListObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
   static bool Load(PointerListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// Add is the array list's: it appends, and only Push keeps the heap.
+template <>
+struct CollectionMaker<PriorityQueueListObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static bool Make(PriorityQueueListObjectType& C, Word Room, Word Size) {
+    return C.Init(Room, Size);
+  }
+  static bool Load(PriorityQueueListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// Keys lie where their hash puts them, and a key already held is refused.
+template <>
+struct CollectionMaker<HashTableObjectType> {
+  static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = false;
+  static constexpr bool HoldsIndexes1ToCount = false;
+  static bool Make(HashTableObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
+  static bool Load(HashTableObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
