@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/prerequisites.sh
-echo "Building the mouse tester in build/app (the first time takes a minute; later only what changed)..."
+echo "Building the mouse tester in build/app ..."
 if ! out=$(cmake --preset app 2>&1); then
   echo "$out" >&2
   exit 1
