@@ -2,7 +2,7 @@
 # Installs a built tree into a temporary prefix and uses it as another project would:
 # every installed header compiled on its own, examples/consumer built through
 # find_package(MouseTesterToolbox) and run, and the same program built through pkg-config
-# and run.
+# and run, with a project's own core/, screen/, ... of the same file names searched first.
 #
 #   scripts/check-consumer.sh [build directory]   (build/release unless told)
 set -euo pipefail
@@ -39,7 +39,13 @@ quiet cmake --build "$PREFIX/consumer"
 PKG_CONFIG_PATH=$(dirname "$(find "$PREFIX/usr" -name mousetester-toolbox.pc)")
 export PKG_CONFIG_PATH
 # shellcheck disable=SC2046
-"$CXX" -std=c++20 examples/consumer/main.cpp -o "$PREFIX/consumer-pc" \
+# A project's own headers that share the toolbox's folder and file names, each stopping the
+# build when included: the toolbox's headers never reach them.
+(cd "$PREFIX/usr/include/toolbox" && find . -name '*.h') | while read -r h; do
+  mkdir -p "$PREFIX/own/$(dirname "$h")"
+  echo "#error the project's own $h was included" > "$PREFIX/own/$h"
+done
+"$CXX" -std=c++20 -I"$PREFIX/own" examples/consumer/main.cpp -o "$PREFIX/consumer-pc" \
   $(pkg-config --cflags --libs mousetester-toolbox)
 "$PREFIX/consumer-pc" >/dev/null
-echo "pkg-config: mousetester-toolbox $(pkg-config --modversion mousetester-toolbox) builds it too"
+echo "pkg-config: mousetester-toolbox $(pkg-config --modversion mousetester-toolbox) builds it too, beside a project's own core/, screen/, ..."
