@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the mouse tester and starts it in this terminal.
+# Builds the mouse tester (and the other programs) in build/app, showing the build as it
+# goes, and starts the tester in this terminal.
 #
-#   scripts/run.sh                       # build, then run build/app/mousetest
+#   scripts/run.sh                         # build, then run build/app/mousetest
 #   scripts/run.sh path/to/program [args]  # run that program, built already
 #
 # The program puts the terminal back however it ends, except when it is killed by a signal
@@ -18,8 +19,13 @@ cd "$(dirname "$0")/.."
 
 if (($# == 0)); then
   scripts/prerequisites.sh
-  cmake --preset app >/dev/null
-  cmake --build --preset app >/dev/null
+  echo "Building the mouse tester in build/app ..."
+  if ! out=$(cmake --preset app 2>&1); then
+    echo "$out" >&2
+    exit 1
+  fi
+  # Ninja shows its progress, [done/total] and the file it is on; on a terminal as one line.
+  cmake --build --preset app
   set -- build/app/mousetest
 fi
 
