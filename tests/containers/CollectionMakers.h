@@ -4,7 +4,9 @@
 // and which of the shared rules its kind departs from.
 
 #include "containers/ArrayListObjectType.h"
+#include "containers/HashTableObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/PriorityQueueListObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "containers/VirtualListObjectType.h"
 
@@ -15,6 +17,10 @@ template <>
 struct CollectionMaker<ArrayListObjectType> {
   // Elements stay in the order they were added, at indexes 1..Count.
   static constexpr bool KeepsAddOrder = true;
+  // An element equal to one already held is added all the same.
+  static constexpr bool KeepsDuplicates = true;
+  // The elements lie at indexes 1..Count, where an iterator meets them.
+  static constexpr bool HoldsIndexes1ToCount = true;
   // IsSorted holds for a collection without elements.
   static constexpr bool EmptyIsSorted = false;
   // Every index from 1 up passes IsValidIndex, however few elements there are.
@@ -26,6 +32,8 @@ struct CollectionMaker<ArrayListObjectType> {
 template <>
 struct CollectionMaker<VirtualListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = false;
   static constexpr bool AnyIndexValid = false;
   static bool Make(VirtualListObjectType& C, Word Room, Word Size) { return C.Init(0, Room, Size); }
@@ -35,10 +43,38 @@ struct CollectionMaker<VirtualListObjectType> {
 template <>
 struct CollectionMaker<PointerListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = false;
   static constexpr bool AnyIndexValid = false;
   static bool Make(PointerListObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
   static bool Load(PointerListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// Add is the array list's: it appends, and only Push keeps the heap.
+template <>
+struct CollectionMaker<PriorityQueueListObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static constexpr bool EmptyIsSorted = false;
+  static constexpr bool AnyIndexValid = false;
+  static bool Make(PriorityQueueListObjectType& C, Word Room, Word Size) {
+    return C.Init(Room, Size);
+  }
+  static bool Load(PriorityQueueListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// Keys lie where their hash puts them, and a key already held is refused.
+template <>
+struct CollectionMaker<HashTableObjectType> {
+  static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = false;
+  static constexpr bool HoldsIndexes1ToCount = false;
+  static constexpr bool EmptyIsSorted = false;
+  static constexpr bool AnyIndexValid = false;
+  static bool Make(HashTableObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
+  static bool Load(HashTableObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
 
 // The structure with its default settings: added at the end, no order, the key the whole
@@ -47,6 +83,8 @@ struct CollectionMaker<PointerListObjectType> {
 template <>
 struct CollectionMaker<StructureObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = true;
   static constexpr bool AnyIndexValid = true;
   static bool Make(StructureObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
