@@ -127,6 +127,27 @@ TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_grow_refuses_the_add
       });
 }
 
+// After a Delete the block shrinks to the step rule's capacity through a new, smaller block:
+// without room for it the element is still gone and the list keeps its larger block.
+TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_shrink_keeps_its_block) {
+  Step(
+      [] {
+        auto O = std::make_unique<Listed<VirtualListObjectType>>();
+        O->L.Init(0, 2, 8);
+        AddValues(O->L, {1, 2, 3, 4, 5, 6});
+        O->Mark();
+        return O;
+      },
+      [](auto& O) {
+        for (int I = 0; I < 3; ++I) O.L.Delete(1);
+      },
+      [](auto& O) {
+        if (Numbers(O.L) != std::vector<std::uint64_t>{4, 5, 6}) return Outcome::Wrong;
+        if (!ContainerError && O.L.Capacity() < O.CapacityBefore) return Outcome::Full;
+        return ContainerError && O.L.Capacity() >= 4 ? Outcome::Stopped : Outcome::Wrong;
+      });
+}
+
 TEST_F(ArrayFamilyLowMemoryTest, a_pointer_list_without_room_for_an_item_refuses_it) {
   for (const bool ByAdd : {false, true}) {
     SCOPED_TRACE(ByAdd ? "Add" : "PutItem");
