@@ -26,7 +26,7 @@ RegistrationRecordType* PickRecord(std::uint16_t Pick) {
   }
   if (Records == 0) return nullptr;
   RegistrationRecordType* R = TypeRegistry.FirstRecord;
-  for (std::size_t I = Pick % Records; I > 0; --I) R = R->NextRecord;
+  for (std::size_t I = Pick % Records; I > 0 && R != nullptr; --I) R = R->NextRecord;
   return R;
 }
 

@@ -31,13 +31,10 @@ unsigned ModelFieldStart(std::string_view T, const CharacterSet& D, unsigned N) 
     if (N == (K + 1) / 2) return static_cast<unsigned>(I);
     if (!Delim(I)) {
       ++I;
-    } else if (K % 2 == 0) {
-      ++K;
-      ++I;
-    } else if ((I == L || Delim(I + 1)) && I > 1 && Delim(I - 1)) {
-      I += 2;
+    } else if (K % 2 == 1 && (I == L || Delim(I + 1)) && I > 1 && Delim(I - 1)) {
+      I += 2;  // a doubled delimiter inside a field
     } else {
-      ++K;
+      ++K;  // opens a field outside one, closes it inside
       ++I;
     }
   }
