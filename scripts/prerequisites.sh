@@ -6,7 +6,8 @@ set -euo pipefail
 
 need_tests=${1:-}
 packages=(cmake ninja-build g++)
-[ "$need_tests" = test ] && packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
+# libclang-rt-14-dev holds clang's sanitizer and libFuzzer runtimes, for the fuzz step.
+[ "$need_tests" = test ] && packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,9 @@
 # Builds the project three ways and runs every test on each: an optimised g++ build,
 # a g++ build under AddressSanitizer and UndefinedBehaviorSanitizer, and a clang build;
 # then the optimised build installed into a temporary prefix and used by another project
-# (scripts/check-consumer.sh). JOBS=N limits the parallel jobs (all cores unless told).
+# (scripts/check-consumer.sh), and the libFuzzer harnesses run each over its seeds and a
+# bounded number of inputs more (scripts/fuzz.sh --smoke). JOBS=N limits the parallel jobs
+# (all cores unless told).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +20,6 @@ done
 
 echo "== consumer"
 JOBS=$jobs scripts/check-consumer.sh build/release
+
+echo "== fuzz"
+BUILD_JOBS="$jobs" scripts/fuzz.sh --smoke

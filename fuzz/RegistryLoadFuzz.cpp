@@ -1,0 +1,89 @@
+// Loads one registered type by id through its registration record from arbitrary bytes.
+//
+// The first two bytes (little-endian) pick the record: the one with that id when there is
+// one, else the record at that index (modulo their number) in the registry's order. The
+// rest is the stream. An object that loads is stored; unless its Store refuses it (and then
+// writes nothing), the stored bytes must load back, be read to their end, give an object
+// equal to the first through the table (for an object equal to itself) and store again as
+// the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "containers/CollectionObjectType.h"
+#include "core/RegisterObjectType.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/io/MemoryStream.h"
+
+namespace {
+
+RegistrationRecordType* PickRecord(std::uint16_t Pick) {
+  std::size_t Records = 0;
+  for (RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr; R = R->NextRecord) {
+    if (R->Id == Pick) return R;
+    ++Records;
+  }
+  if (Records == 0) return nullptr;
+  RegistrationRecordType* R = TypeRegistry.FirstRecord;
+  for (std::size_t I = Pick % Records; I > 0 && R != nullptr; --I) R = R->NextRecord;
+  return R;
+}
+
+std::vector<Byte> Stored(const RegistrationRecordType& Rec, ObjectType* P, bool& Refused) {
+  ContainerError = false;
+  MemoryStream Out;
+  Out.Init();
+  Rec.Store(P, &Out);
+  Refused = ContainerError;
+  std::vector<Byte> Bytes = Out.Bytes();
+  Out.Done();
+  return Bytes;
+}
+
+void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
+  if (auto* C = dynamic_cast<CollectionObjectType*>(P); C != nullptr && C->IsReady())
+    Require(P->IsEqual(P), "a ready collection equals itself");
+  bool Refused = false;
+  const std::vector<Byte> First = Stored(Rec, P, Refused);
+  if (Refused) {
+    Require(First.empty(), "a refused Store writes nothing");
+    return;
+  }
+  MemoryStream Again;
+  Again.InitWith(std::string_view(reinterpret_cast<const char*>(First.data()), First.size()));
+  ObjectType* Q = Rec.Load(&Again);
+  Require(Q != nullptr, "what was stored loads back");
+  Require(Again.IsEOF(), "loading reads the stored form to its end");
+  Require(Q->TypeLink() == Rec.TypeLink, "the object loaded back is of the record's type");
+  if (P->IsEqual(P)) {
+    Require(P->IsEqual(Q), "the object loaded back equals the one stored");
+    Require(Q->IsEqual(P), "equality holds both ways");
+  }
+  bool RefusedAgain = false;
+  const std::vector<Byte> Second = Stored(Rec, Q, RefusedAgain);
+  Require(!RefusedAgain && Second == First, "the object loaded back stores the same bytes");
+  Q->Free();
+  Again.Done();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  FuzzMachine Machine;
+  FuzzInput In(Data, Size);
+  RegistrationRecordType* Rec = PickRecord(In.TakeWord());
+  Require(Rec != nullptr && Rec->Load != nullptr && Rec->Store != nullptr,
+          "the registry holds records with a loader and a Store");
+  MemoryStream S;
+  S.InitWith(In.Rest());
+  if (ObjectType* P = Rec->Load(&S)) {
+    Require(ObjectType::IsValid(P), "a loaded object is constructed");
+    Require(P->TypeLink() == Rec->TypeLink, "a loaded object is of the record's type");
+    Require(S.GetPos() <= S.GetSize(), "loading stays inside the stream");
+    RoundTrip(*Rec, P);
+    P->Free();
+  }
+  S.Done();
+  return 0;
+}

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of every harness into fuzz/corpus/<harness>/: the stream forms of
+# the stored types' examples, lines, formatted lines, numbers and real terminal reports. Run
+# it after changing a seed; the files are checked in, so nothing else needs to run it.
+set -euo pipefail
+mkdir -p "$(dirname "$0")/corpus"
+cd "$(dirname "$0")/corpus"
+
+seed() { # harness name printf-format...
+  local dir=$1 name=$2
+  shift 2
+  mkdir -p "$dir"
+  printf -- "$@" >"$dir/$name"
+}
+line() { printf '%*s' "$1" '' | tr ' ' "$2"; }
+
+# registry_load: two bytes of id, then the stream.
+r=registry_load
+settings='\x00\x01\x01\x01\x00\x04\x00\x01\x02'   # unlocked, at the end, lazy, key 1..4, no order
+seed $r array_list '\xc8\x00\x04\x00\x14\x00\x02\x00AAAABBBB'
+seed $r array_list_short '\xc8\x00\x04\x00\x14\x00\x05\x00AAAABB'
+seed $r array_list_full '\xc8\x00\x02\x00\x04\x00\x03\x00aabbcc'
+seed $r array_list_zero_size '\xc8\x00\x00\x00\x14\x00\x02\x00AAAABBBB'
+seed $r virtual_list '\xd2\x00\x04\x00\x14\x00\x02\x00AAAABBBB'
+seed $r pointer_list '\xdc\x00\x04\x00\x0c\x00\x02\x00item1item2'
+seed $r pointer_list_empty '\xdc\x00\x04\x00\x10\x00\x00\x00'
+seed $r pointer_list_uneven '\xdc\x00\x04\x00\x08\x00\x03\x00abcdefghij'
+seed $r structure "\\x64\\x00\\x04\\x00$settings\\x02\\x00AAAABBBB"
+seed $r structure_reversed '\x64\x00\x04\x00\x00\x00\x01\x01\x00\x04\x00\x01\x02\x02\x00AAAABBBB'
+seed $r structure_ordered '\x64\x00\x04\x00\x00\x01\x01\x01\x00\x04\x00\x01\x00\x03\x00CCCCAAAABBBB'
+seed $r structure_locked '\x64\x00\x04\x00\x01\x01\x01\x01\x00\x04\x00\x01\x02\x01\x00AAAA'
+seed $r linked_list "\\x6e\\x00\\x04\\x00$settings\\x02\\x00AAAABBBB"
+seed $r text '\x6f\x00\x00\x01\x00\x01\x01\x01\x00\x00\x01\x01\x02\x02\x00first line\r\nsecond\r\n'
+seed $r stack "\\x78\\x00\\x04\\x00$settings\\x02\\x00AAAABBBB"
+seed $r queue "\\x82\\x00\\x00\\x04\\x00$settings\\x02\\x00AAAABBBB"
+seed $r queue_circular "\\x82\\x00\\x01\\x04\\x00$settings\\x01\\x00AAAA"
+seed $r priority_queue '\xc9\x00\x07\x00\x09\x00\x04\x00\x10\x00\x03\x00\x00\x00\x00\x09\x00\x00\x00\x05\x00\x00\x00\x01'
+seed $r hash_table '\xde\x00\x04\x00\x14\x00\x02\x00key1key2'
+seed $r screen '\xf4\x01'
+seed $r window '\xf5\x01'
+
+# stream_read: copy buffer size, step count, steps, then the stream's bytes.
+s=stream_read
+seed $s two_lines '\x10\x03\x00\x00\x00ab\r\ncd\r\n'
+seed $s no_line_end '\x10\x02\x00\x00ab'
+seed $s line_253 "\\x10\\x02\\x00\\x00$(line 253 x)\\r\\nnext\\r\\n"
+seed $s line_254 "\\x10\\x02\\x00\\x00$(line 254 y)\\r\\nnext\\r\\n"
+seed $s chars '\x10\x04\x01\x01\x01\x01xy'
+seed $s read_seek '\x10\x06\x02\x05\x03\x08\x02\xff\x00abcdefghij'
+seed $s write_read '\x10\x07\x04\x03abc\x03\x08\x00\x05Z\x00old\r\n'
+seed $s copy_passes '\x03\x06\x06\x20\x07\x10\x00\x00copy these bytes in passes'
+seed $s no_copy_buffer '\x00\x02\x06\x20copy nothing'
+
+# load_items: kind, element size - 1, capacity, grow step, elements before, call, [count].
+l=load_items
+seed $l array_items '\x00\x03\x05\x00\x00\x00\x02AAAABBBBCCCC'
+seed $l array_list_form '\x00\x03\x05\x00\x00\x01\x02\x00AAAABBBB'
+seed $l array_full '\x00\x03\x02\x00\x01\x00\x05AAAABBBBCCCC'
+seed $l array_short_element '\x00\x03\x05\x00\x00\x00\x05AAAABB'
+seed $l array_not_ready '\x00\x03\x00\x00\x00\x00\x05AAAA'
+seed $l virtual_grows '\x01\x01\x02\x02\x01\x00\x09aabbccddeeff'
+seed $l pointer_items '\x02\x04\x03\x00\x00\x00\x03item1item2item3item4'
+seed $l pointer_list_form '\x02\x04\x04\x02\x02\x01\x02\x00item1item2'
+seed $l count_one_byte '\x00\x00\x08\x00\x00\x01\x03'
+
+# string_object: width, delimiter choice, line.
+o=string_object
+seed $o title '\x0b\x00@C@Title'
+seed $o total '\x08\x00@R@@14:1@Total'
+seed $o hello '\x07\x00Hello'
+seed $o colour_names '\x0c\x00@yellow:blue@x'
+seed $o colour_spaces '\x0c\x00@ 14:1 @x'
+seed $o not_colours '\x0c\x00@Black:Foo@@16:1@@14:@@:1@x'
+seed $o first_alignment '\x0c\x00@C@@R@x'
+seed $o empty_field '\x0c\x00a@@b'
+seed $o unclosed '\x0c\x00@ab'
+seed $o justify '\x1e\x00@J@One. Two three four'
+seed $o hot_key '\x0a\x00E~xit ~~'
+seed $o own_delimiters '\x0c\x02#|!#C#title|14:1|'
+seed $o long_line "\\xff\\x00@C@$(line 250 w)"
+
+# formatted_line: target, call, at x, at y, cursor x, cursor y, window corners, line.
+f=formatted_line
+seed $f screen_at '\x00\x01\x0a\x05\x01\x01\x01\x01\x50\x19@C@@Yellow:Blue@Title'
+seed $f screen_cursor '\x00\x00\x00\x00\x0a\x05\x01\x01\x50\x19@R@@14:1@Total'
+seed $f detached_edge '\x01\x01\x4f\x19\x01\x01\x01\x01\x50\x19@J@a b c d'
+seed $f last_column '\x01\x01\x50\x01\x01\x01\x01\x01\x50\x19text'
+seed $f cursor_off_screen '\x01\x00\x00\x00\x51\x1a\x01\x01\x50\x19off'
+seed $f window_at '\x02\x01\x0c\x06\x01\x01\x0a\x05\x1e\x08@C@inside'
+seed $f window_wraps '\x02\x00\x00\x00\x0b\x05\x0a\x05\x14\x07@14:1@a long line that runs past the window edge'
+seed $f window_outside '\x02\x01\x01\x01\x01\x01\x0a\x05\x14\x07outside'
+seed $f long_line "\\x00\\x01\\x01\\x19\\x01\\x01\\x01\\x01\\x50\\x19$(line 255 z)"
+
+# val: the text itself.
+v=val
+seed $v zero '0'
+seed $v blanks_sign '   +7'
+seed $v hex ' -$1F'
+seed $v trailing_blank '12 '
+seed $v largest '2147483647'
+seed $v smallest '-2147483648'
+seed $v too_large '2147483648'
+seed $v hex_pattern '$FFFFFFFF'
+seed $v hex_ninth '$100000000'
+seed $v hex_leading_zeros '$0000000000F'
+seed $v sign_alone '-'
+seed $v colour_pair '1:2'
+
+# terminal_input: width, height, then pieces of length, pause (10 ms), bytes.
+t=terminal_input
+seed $t sgr_press '\x50\x19\x0c\x00\x1b[<0;10;5M'
+seed $t sgr_release '\x50\x19\x0c\x00\x1b[<0;10;5m'
+seed $t sgr_motion '\x50\x19\x0d\x00\x1b[<35;70;3M'
+seed $t sgr_split '\x50\x19\x05\x00\x1b[<0;\x05\x00\x0120;7M\x00\x00'
+seed $t sgr_far '\x50\x19\x10\x00\x1b[<2;300;200M'
+seed $t legacy_mouse '\x50\x19\x06\x00\x1b[M *%%\x06\x00\x1b[M#*%%'
+seed $t cursor_keys '\x50\x19\x0c\x00\x1b[A\x1b[1;5C\x1bOB'
+seed $t function_keys '\x50\x19\x0f\x00\x1bOP\x1b[15~\x1b[24;2~'
+seed $t lone_escape '\x50\x19\x01\x0c\x1b\x01\x00q'
+seed $t alt_key '\x50\x19\x02\x00\x1bx'
+seed $t utf8 '\x50\x19\x06\x00\xc3\xa5\xc3\x84\xe2\x94'
+seed $t long_garbage "\\x50\\x19\\x40\\x00\\x1b[$(line 60 1)m"
+seed $t keys '\x50\x19\x05\x00ab\r\x7f\t'
