@@ -122,6 +122,11 @@ void CollectionObjectType::Sort(Byte Order, Byte Method) {
 }
 
 IteratorObjectType* CollectionObjectType::CreateIterator() {
+  // A short heap is a refusal here too, not the end of the program.
+  if (Pc().Heap().MaxAvail() < sizeof(IteratorObjectType)) {
+    Error();
+    return nullptr;
+  }
   return New<IteratorObjectType>([this](IteratorObjectType& I) { return I.Init(this); });
 }
 

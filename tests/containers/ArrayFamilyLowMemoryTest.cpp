@@ -358,9 +358,8 @@ TEST_F(ArrayFamilyLowMemoryTest, loading_without_room_for_the_block_gives_no_usa
       });
 }
 
-// The iterator is a heap object made unchecked, as New makes every heap object: a heap too
-// short for it ends the program with run-time error 203.
-TEST_F(ArrayFamilyLowMemoryTest, create_iterator_without_room_is_run_time_error_203) {
+// A heap too short for the iterator is a refusal: no iterator, the error recorded.
+TEST_F(ArrayFamilyLowMemoryTest, create_iterator_without_room_answers_null) {
   struct WithIterator {
     ArrayListObjectType L;
     IteratorObjectType* I = nullptr;
@@ -369,9 +368,6 @@ TEST_F(ArrayFamilyLowMemoryTest, create_iterator_without_room_is_run_time_error_
       L.Done();
     }
   };
-  LowMemoryOptions Forked;
-  Forked.Forked = true;
-  Forked.RunError203Allowed = true;
   Step(
       [] {
         auto O = std::make_unique<WithIterator>();
@@ -380,7 +376,10 @@ TEST_F(ArrayFamilyLowMemoryTest, create_iterator_without_room_is_run_time_error_
         return O;
       },
       [](WithIterator& O) { O.I = O.L.CreateIterator(); },
-      [](WithIterator& O) { return O.I != nullptr ? Outcome::Full : Outcome::Wrong; }, Forked);
+      [](WithIterator& O) {
+        if (O.I != nullptr) return Outcome::Full;
+        return ContainerError ? Outcome::Refused : Outcome::Wrong;
+      });
 }
 
 }  // namespace
