@@ -18,11 +18,12 @@ namespace {
 // reporting: clicks, drags and every motion (each mode replaces the one before, so a
 // terminal without 1003 keeps the best one it has), in SGR coordinates.
 constexpr char EnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-// Mouse reporting off, colours reset, autowrap and cursor back, the normal screen back.
+// Mouse reporting off, colours and the ASCII character set back, autowrap and cursor back,
+// the normal screen back.
 // The alternate screen is cleared before it is left: tmux, leaving it after a resize,
 // can push its lines into the normal screen's history and bring them back into view.
 constexpr char RestoreModes[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h"
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b(B\x1b[?7h\x1b[?25h"
     "\x1b[H\x1b[2J\x1b[?1049l";
 
 // What the signal handlers need, kept where they can reach it without allocating.

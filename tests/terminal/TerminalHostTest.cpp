@@ -66,7 +66,7 @@ TEST(TerminalHost, enter_sets_raw_mode_and_the_modes_restore_puts_everything_bac
     const std::string Restored = P.Read(1000ms);
     EXPECT_EQ(Restored, TerminalHost::RestoreSequence());
     for (auto Mode : {"\x1b[?1049l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?1000l", "\x1b[?25h",
-                      "\x1b[0m", "\x1b[?7h"})
+                      "\x1b[0m", "\x1b(B", "\x1b[?7h"})
       EXPECT_TRUE(Contains(Restored, Mode)) << Mode + 1;
 
     Host.Restore();
