@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalHost.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -33,6 +34,10 @@ struct HostState {
   volatile std::sig_atomic_t Redraw = 0;
   int In = -1;
   int Out = -1;
+  // A pipe the handlers write a byte into when a redraw is due, so that a wait in poll()
+  // on its other end ends at once, even for a signal that came just before the wait.
+  int WakeRead = -1;
+  int WakeWrite = -1;
   termios Saved{};
   termios Raw{};
 };
@@ -74,11 +79,19 @@ void RestoreNow() {
   State.Active = 0;
 }
 
+void AskForRedraw() {
+  State.Redraw = 1;
+  if (State.WakeWrite >= 0) {
+    const char Byte = 1;
+    [[maybe_unused]] const ssize_t N = ::write(State.WakeWrite, &Byte, 1);  // full: awake anyway
+  }
+}
+
 void TakeOverNow() {
   ::tcsetattr(State.In, TCSANOW, &State.Raw);
   WriteAll(State.Out, EnterModes, sizeof EnterModes - 1);
   State.Active = 1;
-  State.Redraw = 1;
+  AskForRedraw();
 }
 
 void OnEndingSignal(int Signal) {
@@ -112,7 +125,11 @@ void OnStop(int) {
   errno = SavedErrno;
 }
 
-void OnResize(int) { State.Redraw = 1; }
+void OnResize(int) {
+  const int SavedErrno = errno;
+  AskForRedraw();
+  errno = SavedErrno;
+}
 
 void AtExit() { RestoreNow(); }
 
@@ -142,6 +159,10 @@ void UninstallHandlers() {
   ::sigaction(SIGTSTP, &PreviousStop, nullptr);
   ::sigaction(SIGWINCH, &PreviousResize, nullptr);
   HandlersInstalled = false;
+  for (int* End : {&State.WakeRead, &State.WakeWrite}) {
+    if (*End >= 0) ::close(*End);
+    *End = -1;
+  }
 }
 
 }  // namespace
@@ -182,6 +203,11 @@ bool TerminalHost::Enter(int InFd, int OutFd, std::string& Problem) {
   State.Out = OutFd;
   State.Saved = Saved;
   State.Raw = Raw;
+  int Wake[2];
+  if (::pipe2(Wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    State.WakeRead = Wake[0];
+    State.WakeWrite = Wake[1];
+  }
   InstallHandlers();
   if (!AtExitRegistered) AtExitRegistered = std::atexit(AtExit) == 0;
   TakeOverNow();
@@ -208,6 +234,15 @@ bool TerminalHost::TakeRedraw() {
   if (!Owner || !State.Redraw) return false;
   State.Redraw = 0;
   return true;
+}
+
+int TerminalHost::WakeUp() const { return Owner ? State.WakeRead : -1; }
+
+void TerminalHost::DrainWakeUp() const {
+  if (!Owner || State.WakeRead < 0) return;
+  char Buffer[64];
+  while (::read(State.WakeRead, Buffer, sizeof Buffer) > 0) {
+  }
 }
 
 std::string_view TerminalHost::EnterSequence() { return {EnterModes, sizeof EnterModes - 1}; }

@@ -191,6 +191,28 @@ TEST(TerminalHost, a_window_change_asks_for_a_redraw_once) {
   EXPECT_EQ(Host.WindowSize().Rows, 28);
 }
 
+TEST(TerminalHost, a_window_change_wakes_a_wait_on_the_wake_up_descriptor) {
+  Pty P;
+  TerminalHost Host;
+  std::string Problem;
+  ASSERT_TRUE(Host.Enter(P.Slave, P.Slave, Problem));
+  const auto Readable = [&Host] {
+    pollfd W{Host.WakeUp(), POLLIN, 0};
+    return ::poll(&W, 1, 0) == 1;
+  };
+  ASSERT_GE(Host.WakeUp(), 0);
+  EXPECT_TRUE(Readable()) << "the first drawing is due";
+  Host.DrainWakeUp();
+  EXPECT_FALSE(Readable());
+  // Raised before anybody waits: the wait that follows still ends at once.
+  ::raise(SIGWINCH);
+  ::raise(SIGWINCH);
+  EXPECT_TRUE(Readable());
+  Host.DrainWakeUp();
+  EXPECT_FALSE(Readable());
+  EXPECT_TRUE(Host.TakeRedraw());
+}
+
 TEST(TerminalHost, one_host_at_a_time) {
   Pty P;
   TerminalHost First, Second;
