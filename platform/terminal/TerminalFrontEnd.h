@@ -51,7 +51,7 @@ class TerminalFrontEnd final : public FrontEnd {
   // test. It bounds how late a change on screen that no input caused is seen.
   static constexpr Clock::duration IdleWait = std::chrono::milliseconds(8);
   static constexpr Clock::duration LongQuiet = std::chrono::milliseconds(500);
-  static constexpr Clock::duration ComputeGap = std::chrono::milliseconds(1);
+  static constexpr Clock::duration ComputeGap = std::chrono::microseconds(50);
   // Beyond LongQuiet the wait is as long as the quiet has lasted beyond it, up to this.
   static constexpr Clock::duration LongestWait = std::chrono::milliseconds(250);
   // How long a terminal asked to grow has to do so before the too-small message shows.

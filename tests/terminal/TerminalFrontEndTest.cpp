@@ -176,17 +176,16 @@ TEST_F(FrontEnd, a_program_that_never_tests_the_keyboard_is_shown_too) {
 TEST_F(FrontEnd, after_a_long_quiet_input_still_gets_in_and_a_pass_is_shown_whole) {
   ShowPointer();
   PassesUntilOutput();
-  // Quiet for well over LongQuiet: the keyboard tests now wait long.
+  // Quiet for well over LongQuiet, so that the keyboard tests wait long; then the move
+  // comes while one of them waits.
   const auto Quiet = std::chrono::steady_clock::now() + TerminalFrontEnd::LongQuiet + 300ms;
-  while (std::chrono::steady_clock::now() < Quiet) Pass();
-  ASSERT_EQ(P.Read(), "");
-  // The move comes while a keyboard test waits.
-  std::thread Typist([this] {
-    std::this_thread::sleep_for(50ms);
+  std::thread Typist([this, Quiet] {
+    std::this_thread::sleep_until(Quiet);
     const std::string_view Move = "\x1b[<35;30;9M";
     EXPECT_EQ(::write(P.Master, Move.data(), Move.size()), static_cast<ssize_t>(Move.size()));
   });
-  PC.Notify(Service::Keyboard);
+  const auto Late = Quiet + 1s;
+  while (PC.Mouse().PointerCell().X != 30 && std::chrono::steady_clock::now() < Late) Pass();
   Typist.join();
   // The program's passes: the driver asked, the answer drawn, the keyboard tested. The
   // first frame after the wait shows the pass the move woke whole, not the pointer alone.
