@@ -2,6 +2,8 @@
 // front end over a pseudo-terminal; each iteration sends a mouse report at a random moment
 // and times until the tester's first line, replayed on a terminal model, shows the new
 // cell. The goal is one 60 Hz frame (16.7 ms) at most; "max_ms" is the worst case seen.
+// BM_PointerMoveToScreen moves every few milliseconds; BM_PointerMoveAfterIdle leaves the
+// tester idle for most of a second before each move, so the move ends the longest wait.
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -42,9 +44,8 @@ bool ReadUntil(const Pty& P, ScreenModel& Model, Predicate Shown) {
 
 std::string FirstLine(ScreenModel& Model) { return Model.RowText(11).substr(33, 12); }
 
-}  // namespace
-
-static void BM_PointerMoveToScreen(benchmark::State& State) {
+// Moves the pointer after pauses of ShortestPauseMs to LongestPauseMs, chosen at random.
+void MovesToScreen(benchmark::State& State, int ShortestPauseMs, int LongestPauseMs) {
   Pty P(100, 30);
   platform::Machine PC;
   std::string Problem;
@@ -62,7 +63,7 @@ static void BM_PointerMoveToScreen(benchmark::State& State) {
   ReadUntil(P, Model, [&] { return FirstLine(Model).find("13") != std::string::npos; });
 
   std::mt19937 Random(1);
-  std::uniform_int_distribution<int> Pause(0, 20);
+  std::uniform_int_distribution<int> Pause(ShortestPauseMs, LongestPauseMs);
   double Worst = 0;
   int Column = 10;
   for (auto _ : State) {
@@ -86,4 +87,11 @@ static void BM_PointerMoveToScreen(benchmark::State& State) {
   if (::write(P.Master, &Key, 1) < 0) State.SkipWithError("cannot type");
   Tester.join();
 }
+
+}  // namespace
+
+static void BM_PointerMoveToScreen(benchmark::State& State) { MovesToScreen(State, 0, 20); }
 BENCHMARK(BM_PointerMoveToScreen)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+static void BM_PointerMoveAfterIdle(benchmark::State& State) { MovesToScreen(State, 800, 1000); }
+BENCHMARK(BM_PointerMoveAfterIdle)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -36,6 +36,14 @@ Word TakeKey() {
   return R.AX;
 }
 
+// The key waiting in the keyboard buffer, left there; 0 when none is.
+Word WaitingKey() {
+  platform::Registers R;
+  R.AX = 0x0100;
+  Pc().Interrupt(0x16, R);
+  return R.ZeroFlag ? 0 : R.AX;
+}
+
 class Demo {
  public:
   explicit Demo(std::chrono::milliseconds Length) : Step(Length) {}
@@ -59,11 +67,15 @@ class Demo {
   }
 
   // Keeps the keyboard tested for the length of a step, so the screen is shown while it
-  // waits; false when Escape ended the demonstration.
+  // waits; false when Escape ended the demonstration. Another key is left waiting: the
+  // scene's animation goes on, and the wait after it ends at once.
   bool Pause(int Steps = 1) {
     const auto Until = Clock::now() + Steps * Step;
     do {
-      if (Keyboard.KeyPressed()) return TakeKey() != EscapeKey;
+      if (WaitingKey() == EscapeKey) {
+        TakeKey();
+        return false;
+      }
     } while (Clock::now() < Until);
     return true;
   }
@@ -198,7 +210,8 @@ class Demo {
     return true;
   }
 
-  // A log that scrolls up as lines arrive, then the box moved in each direction.
+  // A log that scrolls up as lines arrive, then the box moved in each direction and the
+  // log put back as it was.
   bool Scrolling() {
     Desktop("Scrolling", "Lines arrive at the bottom; then the box scrolls four ways");
     DrawFrame(15, 4, 66, 20);
@@ -215,13 +228,24 @@ class Demo {
                          Line % 2 ? 0x1E : BoxAttr);
       if (!Pause()) return false;
     }
-    for (const Byte Direction : {Byte{1}, Byte{2}, Byte{3}, Byte{0}}) {
-      for (int Times = 0; Times < 6; ++Times) {
+    // Right before left: the log's blank right-hand side goes out and comes back, its
+    // text never, so no line is cut short. The rows lost going down and up are whole ones,
+    // and the window puts them back (short of memory, they stay blank).
+    WindowObjectType Log;
+    Log.InitCapture(Left, Top, Right, Bottom);
+    bool Going = true;
+    for (const Byte Direction : {Byte{3}, Byte{2}, Byte{1}, Byte{0}}) {
+      for (int Times = 0; Going && Times < 6; ++Times) {
         Screen.Scroll(Left, Top, Right, Bottom, 1, 0x1A, Direction);
-        if (!Pause()) return false;
+        Going = Pause();
       }
     }
-    return true;
+    if (Going && Log.HasBuffer()) {
+      Log.PutBack();
+      Status("Scrolled four ways, and the log put back whole");
+    }
+    Log.Done();
+    return Going;
   }
 
   std::chrono::milliseconds Step;

@@ -5,5 +5,6 @@
 #include <chrono>
 
 // Runs the tour; Step is the length of one animation step (0 runs it as fast as it goes).
-// A key moves on to the next scene, Escape ends it. Answers the exit code.
+// A key moves on to the next scene (one typed while a scene's animation runs, once it is
+// over), Escape ends it at once. Answers the exit code.
 int ScreenDemoProgram(std::chrono::milliseconds Step);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Measures the CPU the built mousetest uses while idle in a tmux pane (no input, nothing
-# changing), and for comparison while the mouse moves (a motion report every ~16 ms),
-# from the CPU time the kernel counts for it over a few seconds: nanoseconds from
-# /proc/<pid>/schedstat where the kernel keeps them, else utime + stime ticks from
-# /proc/<pid>/stat.
+# Measures what the built mousetest costs while idle in a tmux pane (no input, nothing
+# changing), and for comparison while the mouse moves (a motion report every ~16 ms):
+# - CPU: the time the kernel counts for it, nanoseconds from /proc/<pid>/schedstat where
+#   the kernel keeps them, else utime + stime ticks from /proc/<pid>/stat;
+# - wake-ups: the times it went to sleep and was woken again, the voluntary context
+#   switches of /proc/<pid>/status (preemptions, the involuntary ones, are shown apart).
+# The goal for an idle program: at most 10 wake-ups a second and under 0.2 % of a core.
 #
 #   scripts/measure-idle.sh [path/to/mousetest] [seconds]
 set -euo pipefail
@@ -32,16 +34,27 @@ cpu_ns() {
     awk -v hz="$TICK" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$PID/stat"
   fi
 }
+# Voluntary and involuntary context switches so far.
+switches() {
+  awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 }
+       END { print v, n }' "/proc/$PID/status"
+}
 now() { date +%s.%N; }
 
-# CPU percent of one core over the time Command takes.
+# CPU percent of one core and wake-ups a second over the time Command takes; the idle
+# figures are kept for the verdict.
+IDLE_CPU=
+IDLE_WAKES=
 measure() {
-  local T0 C0 T1 C1
-  T0=$(now); C0=$(cpu_ns)
+  local T0 C0 V0 N0 T1 C1 V1 N1 Line
+  T0=$(now); C0=$(cpu_ns); read -r V0 N0 < <(switches)
   "$@"
-  T1=$(now); C1=$(cpu_ns)
-  awk -v c="$((C1 - C0))" -v t0="$T0" -v t1="$T1" \
-    'BEGIN { printf "%.2f %% of one core over %.1f s\n", 100 * c / 1e9 / (t1 - t0), t1 - t0 }'
+  T1=$(now); C1=$(cpu_ns); read -r V1 N1 < <(switches)
+  Line=$(awk -v c="$((C1 - C0))" -v v="$((V1 - V0))" -v n="$((N1 - N0))" -v t0="$T0" -v t1="$T1" \
+    'BEGIN { t = t1 - t0; printf "%.3f %.1f %.1f %.1f", 100 * c / 1e9 / t, v / t, n / t, t }')
+  read -r Cpu Wakes Preempted Span <<<"$Line"
+  echo "$Cpu % of one core, $Wakes wake-ups/s ($Preempted/s preempted) over $Span s"
+  if [[ $1 == sleep ]]; then IDLE_CPU=$Cpu; IDLE_WAKES=$Wakes; fi
 }
 
 move() {
@@ -56,3 +69,8 @@ move() {
 echo -n "idle:   "; measure sleep "$SECONDS_IDLE"
 echo -n "moving: "; measure move
 tmx send-keys -t idle q
+if awk -v c="$IDLE_CPU" -v w="$IDLE_WAKES" 'BEGIN { exit !(c < 0.2 && w <= 10) }'; then
+  echo "idle goal (at most 10 wake-ups/s, under 0.2 % of a core): met"
+else
+  echo "idle goal (at most 10 wake-ups/s, under 0.2 % of a core): not met"
+fi

@@ -6,7 +6,8 @@
 #   scripts/run.sh path/to/program [args]  # run that program, built already
 #
 # The program puts the terminal back however it ends, except when it is killed by a signal
-# it cannot catch (SIGKILL). Then this script does it: mouse reporting off, colours,
+# it cannot catch (SIGKILL). Then this script does it: mouse reporting off, colours and the
+# ASCII character set,
 # autowrap and cursor back, the normal screen back, and the terminal settings it found.
 set -euo pipefail
 
@@ -30,7 +31,7 @@ if (($# == 0)); then
 fi
 
 # The same sequence the terminal front end sends when it gives the terminal back.
-restore_modes=$'\e[?1006l\e[?1003l\e[?1002l\e[?1000l\e[0m\e[?7h\e[?25h\e[H\e[2J\e[?1049l'
+restore_modes=$'\e[?1006l\e[?1003l\e[?1002l\e[?1000l\e[0m\e(B\e[?7h\e[?25h\e[H\e[2J\e[?1049l'
 saved=""
 if [[ -t 0 ]]; then saved=$(stty -g 2>/dev/null) || saved=""; fi
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/Cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace platform {
 
@@ -31,6 +32,29 @@ constexpr char32_t High[129] = {
     U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
+
+// The closest ASCII character of each glyph, in rows of sixteen codes; B0h-DAh (shades,
+// lines and boxes) hold the character of the terminal's DEC special graphics set instead.
+// Double and mixed lines become the single line of the same shape, the three shades the
+// set's one shade.
+constexpr char Closest[257] =
+    " oO*****#o#oodd*"                   // 00
+    "><|!PS-|^v><L-^v"                   // 10
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80
+    "aiounNao?--%%!<>"                   // A0
+    "aaaxuuukkuxkjjjk"                   // B0
+    "mvwtqnttmlvwtqnv"                   // C0
+    "vwwmmllnnjl#_||-"                   // D0
+    "aBGpSsutOOOd8oen"                   // E0
+    "=+><()/~o..vn2# ";                  // F0
+
+static_assert(std::string_view(Closest).size() == 256, "one character for each code");
+
+constexpr Byte FirstLineDrawing = 0xB0;
+constexpr Byte LastLineDrawing = 0xDA;
 
 constexpr char32_t Glyph(unsigned Ch) {
   if (Ch < 0x20) return Low[Ch];
@@ -77,6 +101,10 @@ char32_t Cp437ToUnicode(Byte Ch) { return Glyph(Ch); }
 std::string_view Cp437Utf8(Byte Ch) {
   const Encoded& E = Table[Ch];
   return {E.Bytes, E.Length};
+}
+
+AsciiGlyph Cp437Ascii(Byte Ch) {
+  return {Closest[Ch], Ch >= FirstLineDrawing && Ch <= LastLineDrawing};
 }
 
 int Cp437FromUnicode(char32_t Code) {

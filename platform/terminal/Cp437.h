@@ -1,6 +1,7 @@
 #pragma once
 // Cp437: the PC's character set (code page 437) in Unicode, so that video memory can be
-// shown in a UTF-8 terminal and characters typed there can go back into the PC.
+// shown in a UTF-8 terminal and characters typed there can go back into the PC; and in
+// seven bits, for a terminal that is not UTF-8.
 //
 // Every one of the 256 codes has a glyph, the control range included (01h shows as a
 // smiling face, 7Fh as a house), as the PC's character generator draws them. Code 0 shows
@@ -8,6 +9,7 @@
 //
 //   Out += Cp437Utf8(0xC9);             // "╔"
 //   int Ch = Cp437FromUnicode(U'ä');    // 0x84
+//   Cp437Ascii(0xC9);                   // {'l', true}: "┌" of the line-drawing set
 
 #include <string_view>
 
@@ -19,6 +21,16 @@ namespace platform {
 char32_t Cp437ToUnicode(Byte Ch);
 // The same glyph encoded in UTF-8 (one to three bytes).
 std::string_view Cp437Utf8(Byte Ch);
+// A glyph in seven bits: a character of the terminal's DEC special graphics set (the one
+// xterm-compatible terminals select with ESC ( 0) when LineDrawing, else plain ASCII.
+struct AsciiGlyph {
+  char Ch;
+  bool LineDrawing;
+};
+// Shades, lines and boxes (B0h-DAh) from the line-drawing set, double lines as single ones;
+// every other code the closest printable ASCII character (an accented letter its letter,
+// an arrow its direction, a block '#'); 0 and FFh a blank.
+AsciiGlyph Cp437Ascii(Byte Ch);
 // The code whose glyph is Code, -1 when none is. Blank and the ASCII range map to
 // themselves; code 0 is never answered, its blank belonging to code 20h.
 int Cp437FromUnicode(char32_t Code);

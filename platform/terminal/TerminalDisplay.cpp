@@ -61,8 +61,8 @@ TerminalFrame TerminalFrame::Of(Machine& M) {
   return F;
 }
 
-TerminalDisplay::TerminalDisplay(Colours ColourMode, std::string ProgramName)
-    : Mode(ColourMode), Program(std::move(ProgramName)) {}
+TerminalDisplay::TerminalDisplay(Colours ColourMode, std::string ProgramName, Glyphs GlyphSet)
+    : Mode(ColourMode), Program(std::move(ProgramName)), Set(GlyphSet) {}
 
 void TerminalDisplay::Resize(int Columns, int Rows) {
   if (Columns == Width && Rows == Height) return;
@@ -76,6 +76,7 @@ void TerminalDisplay::Invalidate() {
   MessageShown = false;
   Pen = -1;
   CursorShown = -1;
+  LineDrawing = -1;
 }
 
 bool TerminalDisplay::TooSmall() const {
@@ -130,10 +131,26 @@ void TerminalDisplay::DrawCells(const TerminalFrame& F, bool All, std::string& O
       if (!All && W == Shown.Cells[I]) continue;
       if (Column != Next) MoveTo(Row, Column, Out);
       SetAttribute(static_cast<Byte>(W >> 8), Out);
-      Out += Cp437Utf8(static_cast<Byte>(W & 0xFF));
+      PutGlyph(static_cast<Byte>(W & 0xFF), Out);
       Next = Column + 1;
     }
   }
+}
+
+void TerminalDisplay::PutGlyph(Byte Ch, std::string& Out) {
+  if (Set == Glyphs::Utf8) {
+    Out += Cp437Utf8(Ch);
+    return;
+  }
+  const AsciiGlyph G = Cp437Ascii(Ch);
+  SelectLineDrawing(G.LineDrawing, Out);
+  Out += G.Ch;
+}
+
+void TerminalDisplay::SelectLineDrawing(bool On, std::string& Out) {
+  if (LineDrawing == (On ? 1 : 0)) return;
+  Out += On ? "\x1b(0" : "\x1b(B";
+  LineDrawing = On ? 1 : 0;
 }
 
 void TerminalDisplay::SetAttribute(Byte Attr, std::string& Out) {
@@ -168,6 +185,7 @@ void TerminalDisplay::Colour(bool Background, int Pc, std::string& Out) const {
 
 void TerminalDisplay::DrawMessage(std::string& Out) {
   Out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  if (Set == Glyphs::Ascii) SelectLineDrawing(false, Out);
   // Word-wrapped to the terminal's width; the terminal does not wrap (autowrap is off).
   const std::string Text = TooSmallMessage();
   std::string Line;

@@ -6,7 +6,9 @@
 // composed onto its cell, and the text cursor. The display keeps a copy of the frame it
 // last sent and renders the next one as the escape sequences and UTF-8 glyphs that bring
 // the terminal from one to the other: a cursor move to each changed cell not right after
-// the one before, a colour change where the attribute differs, the glyph. It never writes
+// the one before, a colour change where the attribute differs, the glyph. Glyphs go out in
+// UTF-8, or for a terminal that is not UTF-8 in seven bits: lines, boxes and shades from
+// the terminal's DEC line-drawing set, the closest ASCII for the rest. It never writes
 // to the terminal itself: the caller sends the bytes, so tests read them from a string.
 // A terminal smaller than the PC screen gets a message saying what size is needed
 // instead, and a full drawing again once it is large enough.
@@ -51,8 +53,12 @@ class TerminalDisplay {
   // the name has and tmux passes on unchanged, or 24-bit colour where the terminal says
   // it takes it.
   enum class Colours { Palette256, TrueColour };
+  // How glyphs are sent: in UTF-8, or in ASCII with the DEC special graphics set switched
+  // in (ESC ( 0) for shades, lines and boxes and out again (ESC ( B) for the rest.
+  enum class Glyphs { Utf8, Ascii };
 
-  explicit TerminalDisplay(Colours Mode = Colours::Palette256, std::string Program = "mousetest");
+  explicit TerminalDisplay(Colours Mode = Colours::Palette256, std::string Program = "mousetest",
+                           Glyphs Set = Glyphs::Utf8);
 
   // The terminal's size in cells; 0 for either means unknown and taken as large enough.
   // A change of size draws everything again.
@@ -74,11 +80,15 @@ class TerminalDisplay {
  private:
   void DrawCells(const TerminalFrame& F, bool All, std::string& Out);
   void DrawMessage(std::string& Out);
+  void PutGlyph(Byte Ch, std::string& Out);
+  // Switches the terminal's character set to line drawing or back to ASCII, if it is not.
+  void SelectLineDrawing(bool On, std::string& Out);
   void SetAttribute(Byte Attr, std::string& Out);
   void Colour(bool Background, int Pc, std::string& Out) const;
 
   Colours Mode;
   std::string Program;
+  Glyphs Set;
   int Width = 0;
   int Height = 0;
   TerminalFrame Shown;
@@ -86,6 +96,7 @@ class TerminalDisplay {
   bool MessageShown = false;  // the too-small message is on the terminal
   int Pen = -1;               // attribute the terminal draws with; -1 unknown
   int CursorShown = -1;       // text cursor visibility on the terminal; -1 unknown
+  int LineDrawing = -1;       // the terminal's character set: 1 line drawing, 0 ASCII, -1 unknown
 };
 
 }  // namespace platform

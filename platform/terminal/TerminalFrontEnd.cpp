@@ -1,12 +1,17 @@
 #include "platform/terminal/TerminalFrontEnd.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <utility>
+
+#include "platform/terminal/TerminalCapabilities.h"
 
 namespace platform {
 
@@ -20,26 +25,63 @@ TerminalDisplay::Colours ColoursOfTerminal() {
                                                   : TerminalDisplay::Colours::Palette256;
 }
 
+// The window size request of xterm-compatible terminals, for at least the PC screen and
+// no less than the terminal has.
+std::string ResizeRequest(const TerminalHost::Size& Size) {
+  return "\x1b[8;" + std::to_string(std::max(Size.Rows, TerminalFrame::Rows)) + ";" +
+         std::to_string(std::max(Size.Columns, TerminalFrame::Columns)) + "t";
+}
+
 }  // namespace
 
-std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, std::string& Problem) {
-  return Open(M, STDIN_FILENO, STDOUT_FILENO, Problem);
+TerminalFrontEnd::Options TerminalFrontEnd::Options::FromEnvironment(std::string Program) {
+  Options O;
+  O.Program = std::move(Program);
+  O.Colours = ColoursOfTerminal();
+  O.Glyphs = GlyphsOfLocale();
+  const char* Term = std::getenv("TERM");
+  O.Term = Term != nullptr ? Term : "";
+  return O;
+}
+
+TerminalDisplay::Glyphs TerminalFrontEnd::GlyphsOfCharset(std::string_view Codeset) {
+  std::string Name;
+  for (const char C : Codeset)
+    if (C != '-' && C != '_')
+      Name += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Name == "utf8" ? TerminalDisplay::Glyphs::Utf8 : TerminalDisplay::Glyphs::Ascii;
+}
+
+TerminalDisplay::Glyphs TerminalFrontEnd::GlyphsOfLocale() {
+  const char* Codeset = ::nl_langinfo(CODESET);
+  return GlyphsOfCharset(Codeset != nullptr ? Codeset : "");
 }
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, int In, int Out,
                                                          std::string& Problem) {
-  std::unique_ptr<TerminalFrontEnd> F(new TerminalFrontEnd(M, ColoursOfTerminal()));
+  return Open(M, In, Out, Options{}, Problem);
+}
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, int In, int Out,
+                                                         const Options& O, std::string& Problem) {
+  // Not being a terminal at all is said first, by the host.
+  if (O.Term && ::isatty(In) && ::isatty(Out) &&
+      !TerminalCanShowThePc(*O.Term, TerminfoDirectories(), Problem))
+    return nullptr;
+  std::unique_ptr<TerminalFrontEnd> F(new TerminalFrontEnd(M, O));
   if (!F->Host.Enter(In, Out, Problem)) return nullptr;
-  F->FollowResize();
+  F->FollowResize(Clock::now());
   M.Attach(F.get());
   return F;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, TerminalDisplay::Colours Mode)
-    : M(Owner), Display(Mode) {
+TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, const Options& O)
+    : M(Owner), Display(O.Colours, O.Program, O.Glyphs) {
   const auto Now = Clock::now();
   NextRead = Now;
   NextFrame = Now;
+  TestDone = Now;
+  QuietSince = Now;
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -59,16 +101,17 @@ void TerminalFrontEnd::OnService(Service Kind) {
   if (!Host.Active()) return;
   const auto Now = Clock::now();
   if (Now >= NextRead) ReadInput(Now);
-  FollowResize();
+  FollowResize(Now);
   // Frames go out at the keyboard test, which ends a pass of the program's loop, so a
-  // frame shows whole passes; a program that never tests the keyboard is shown too,
-  // a frame late.
+  // frame shows whole passes; a program that has not tested the keyboard for a frame is
+  // shown too, in the middle of its pass.
   const bool Test = Kind == Service::Keyboard;
-  const bool Due = Now >= NextFrame && (Test || Now >= NextFrame + FramePeriod);
+  const bool Due = Now >= NextFrame && (Test || Now - TestDone >= FramePeriod);
   if (!Test) {
     if (Due) Present(Now, TerminalFrame::Of(M));
     return;
   }
+  const auto Gap = Now - TestDone;
   const TerminalFrame Frame = TerminalFrame::Of(M);
   const bool New = Frame != Seen;
   if (New) {
@@ -79,7 +122,9 @@ void TerminalFrontEnd::OnService(Service Kind) {
   // Nothing came in and the pass changed nothing: the program is only waiting.
   const bool Quiet = !InputSinceTest && !New;
   InputSinceTest = false;
-  if (Quiet) WaitForInput(Now);
+  if (!Quiet) QuietSince = Now;
+  if (Quiet) WaitForInput(Now, QuietWait(Now, Gap));
+  TestDone = Clock::now();
 }
 
 void TerminalFrontEnd::ReadInput(Clock::time_point Now) {
@@ -131,15 +176,31 @@ void TerminalFrontEnd::Deliver() {
   Events.clear();
 }
 
-void TerminalFrontEnd::FollowResize() {
-  if (!Host.TakeRedraw()) return;
+void TerminalFrontEnd::FollowResize(Clock::time_point Now) {
+  const bool Redraw = Host.TakeRedraw();
+  const bool Answered = Asking && Now >= AnswerDue;
+  if (!Redraw && !Answered) return;
+  // Looked at again when the time to answer is over: a resize may come without a signal.
   const auto Size = Host.WindowSize();
   Display.Resize(Size.Columns, Size.Rows);
-  Display.Invalidate();
-  NextFrame = Clock::now();
+  if (Redraw) Display.Invalidate();
+  if (Answered || !Display.TooSmall()) Asking = false;
+  if (Display.TooSmall() && !Asked) {
+    // Asked once: a user who makes the window small again is not overruled.
+    Host.Write(ResizeRequest(Size));
+    Asked = true;
+    Asking = true;
+    AnswerDue = Now + ResizeAnswerTime;
+  }
+  NextFrame = Now;
 }
 
 void TerminalFrontEnd::Present(Clock::time_point Now, const TerminalFrame& F) {
+  if (Asking) {
+    // Neither the message nor a screen cut short while the terminal may still grow.
+    NextFrame = AnswerDue;
+    return;
+  }
   if (Now - LastFlush < FramePeriod) {
     NextFrame = LastFlush + FramePeriod;
     return;
@@ -156,23 +217,36 @@ void TerminalFrontEnd::Present(Clock::time_point Now, const TerminalFrame& F) {
   NextFrame = Now + FramePeriod;
 }
 
-void TerminalFrontEnd::WaitForInput(Clock::time_point Now) {
-  auto Wait = IdleWait;
+TerminalFrontEnd::Clock::duration TerminalFrontEnd::QuietWait(Clock::time_point Now,
+                                                              Clock::duration Gap) const {
+  const auto QuietFor = Now - QuietSince;
+  if (Gap > ComputeGap || QuietFor < LongQuiet) return IdleWait;
+  return std::clamp<Clock::duration>(QuietFor - LongQuiet, IdleWait, LongestWait);
+}
+
+void TerminalFrontEnd::WaitForInput(Clock::time_point Now, Clock::duration Wait) {
+  const auto Until = [&](Clock::time_point T) {
+    Wait = std::min(Wait, std::max<Clock::duration>(T - Now, {}));
+  };
   // A change waiting for its frame is sent on time: the wait ends when the frame is due.
-  if (Unsent) Wait = std::min(Wait, std::max<Clock::duration>(NextFrame - Now, {}));
+  if (Unsent) Until(NextFrame);
   // A lone ESC waiting to become the Escape key must not wait longer than its timeout.
-  if (Input.Waiting()) Wait = std::min(Wait, std::max<Clock::duration>(Input.Deadline() - Now, {}));
+  if (Input.Waiting()) Until(Input.Deadline());
+  // Nor a terminal asked to grow past its time to answer.
+  if (Asking) Until(AnswerDue);
   // ppoll takes the wait to the nanosecond, so a frame due is not overshot by rounding.
   const auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Wait).count();
   const timespec Timeout{static_cast<time_t>(Ns / 1000000000), static_cast<long>(Ns % 1000000000)};
-  pollfd P{Host.Input(), POLLIN, 0};
-  const int Ready = ::ppoll(&P, 1, &Timeout, nullptr);
+  // Input, or a window change (which also interrupts the wait), ends it at once.
+  pollfd P[2] = {{Host.Input(), POLLIN, 0}, {Host.WakeUp(), POLLIN, 0}};
+  const int Ready = ::ppoll(P, P[1].fd >= 0 ? 2 : 1, &Timeout, nullptr);
   const auto After = Clock::now();
-  if (Ready > 0 && !(P.revents & POLLIN)) {
+  if (Ready > 0 && (P[1].revents & POLLIN)) Host.DrainWakeUp();
+  if (Ready > 0 && P[0].revents != 0 && !(P[0].revents & POLLIN)) {
     // Hung up or broken: poll answers at once from now on. Sleep instead, so the loop
     // does not spin until the hangup signal ends the program.
     ::ppoll(nullptr, 0, &Timeout, nullptr);
-  } else if (Ready > 0 || Input.Waiting()) {
+  } else if ((P[0].revents & POLLIN) || Input.Waiting()) {
     ReadInput(After);  // input came, or a lone ESC is due to become the Escape key
   } else {
     NextRead = After + CheckPeriod;  // poll has just said there is nothing to read
@@ -180,9 +254,12 @@ void TerminalFrontEnd::WaitForInput(Clock::time_point Now) {
 }
 
 int RunInTerminal(const char* Name, int (*Program)()) {
+  // The terminal's character set is the locale's.
+  std::setlocale(LC_CTYPE, "");
   Machine PC;
   std::string Problem;
-  auto Terminal = TerminalFrontEnd::Open(PC, Problem);
+  auto Terminal = TerminalFrontEnd::Open(PC, STDIN_FILENO, STDOUT_FILENO,
+                                         TerminalFrontEnd::Options::FromEnvironment(Name), Problem);
   if (!Terminal) {
     std::fprintf(stderr, "%s: %s\n", Name, Problem.c_str());
     return 1;

@@ -2,22 +2,34 @@
 // TerminalFrontEnd: the emulated PC in the user's terminal, with the user's mouse.
 //
 // It draws the PC's text screen with the mouse pointer composed onto it, at most once a
-// 60 Hz frame and only the cells that changed; turns the terminal's mouse reports into the
-// driver's hardware side and typed keys into the BIOS keyboard buffer. The machine calls
-// it before every service; it reads input at most every millisecond. A keyboard test that
-// finds nothing new since the one before (no input, the same screen, cursor and pointer)
-// means the program is only waiting, so it waits for input in poll() for a few
-// milliseconds, never past the frame that is due: an idle program, or one that only
-// follows the mouse, costs next to nothing. The terminal is put back however the program
-// ends (see TerminalHost).
+// 60 Hz frame and only the cells that changed, in UTF-8 or, where the locale is not UTF-8,
+// in seven bits with the terminal's line-drawing set; turns the terminal's mouse reports
+// into the driver's hardware side and typed keys into the BIOS keyboard buffer. The
+// machine calls it before every service; it reads input at most every millisecond.
+//
+// A keyboard test that finds nothing new since the one before (no input, the same screen,
+// cursor and pointer) means the program is only waiting, so it waits in poll() for input,
+// which ends the wait at once, never past the frame that is due. The wait is short while
+// the quiet is young (a program waiting for the clock, as an animation does, keeps its
+// pace) and for a program that computes between its tests; it grows the longer nothing
+// happens, so an idle program wakes a few times a second and costs next to nothing.
+//
+// A terminal smaller than the PC screen is first asked to become large enough (the window
+// size request xterm-compatible terminals may honour); one that does not within
+// ResizeAnswerTime gets a message saying what size is needed. A terminal that cannot
+// address its cursor or has no colours is refused before anything is sent to it. The
+// terminal is put back however the program ends (see TerminalHost).
 //
 //   std::string Problem;
-//   auto Terminal = platform::TerminalFrontEnd::Open(PC, Problem);
+//   auto Terminal = platform::TerminalFrontEnd::Open(
+//       PC, 0, 1, platform::TerminalFrontEnd::Options::FromEnvironment("mousetest"), Problem);
 //   if (!Terminal) { std::fprintf(stderr, "%s\n", Problem.c_str()); return 1; }
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FrontEnd.h"
@@ -34,15 +46,42 @@ class TerminalFrontEnd final : public FrontEnd {
   static constexpr Clock::duration FramePeriod = std::chrono::microseconds(16667);
   // How often input is looked for, and the screen for changes, while the program runs.
   static constexpr Clock::duration CheckPeriod = std::chrono::milliseconds(1);
-  // The longest an idle keyboard test waits for input. Input ends the wait at once; this
-  // bounds how late a change on screen that no input caused is seen, well inside a frame.
-  // Each wake costs a context switch: longer waits make an idle program cheaper.
+  // The longest a quiet keyboard test waits for input while the quiet is younger than
+  // LongQuiet, or when the program computed for longer than ComputeGap since its last
+  // test. It bounds how late a change on screen that no input caused is seen.
   static constexpr Clock::duration IdleWait = std::chrono::milliseconds(8);
+  static constexpr Clock::duration LongQuiet = std::chrono::milliseconds(500);
+  static constexpr Clock::duration ComputeGap = std::chrono::microseconds(50);
+  // Beyond LongQuiet the wait is as long as the quiet has lasted beyond it, up to this.
+  static constexpr Clock::duration LongestWait = std::chrono::milliseconds(250);
+  // How long a terminal asked to grow has to do so before the too-small message shows.
+  static constexpr Clock::duration ResizeAnswerTime = std::chrono::milliseconds(250);
 
-  // Takes over the terminal on standard input and output and attaches to M. Null, with
-  // Problem saying what is needed, when they are not a terminal.
-  static std::unique_ptr<TerminalFrontEnd> Open(Machine& M, std::string& Problem);
-  // The same on other descriptors (tests use a pseudo-terminal).
+  // What the front end knows of the program and of the user's terminal.
+  struct Options {
+    std::string Program = "mousetest";  // named in the too-small message
+    TerminalDisplay::Colours Colours = TerminalDisplay::Colours::Palette256;
+    TerminalDisplay::Glyphs Glyphs = TerminalDisplay::Glyphs::Utf8;
+    // The terminal's type, checked for cursor addressing and colours; empty when TERM is
+    // unset, nothing when it is not to be checked.
+    std::optional<std::string> Term;
+
+    // Program's options for this terminal: 24-bit colour where COLORTERM says so, the
+    // glyphs of the current locale's character set, TERM.
+    static Options FromEnvironment(std::string Program);
+  };
+
+  // UTF-8 for a character set named UTF-8 (however spelt), seven bits for any other.
+  static TerminalDisplay::Glyphs GlyphsOfCharset(std::string_view Codeset);
+  // The same for the character set of the current locale (LC_CTYPE).
+  static TerminalDisplay::Glyphs GlyphsOfLocale();
+
+  // Takes over the terminal on In (input) and Out (output) and attaches to M. Null, with
+  // Problem saying what is needed and nothing sent to the terminal, when they are not a
+  // terminal or the terminal cannot show the PC.
+  static std::unique_ptr<TerminalFrontEnd> Open(Machine& M, int In, int Out, const Options& O,
+                                                std::string& Problem);
+  // The same with the options' defaults (tests use a pseudo-terminal).
   static std::unique_ptr<TerminalFrontEnd> Open(Machine& M, int In, int Out, std::string& Problem);
   ~TerminalFrontEnd() override;
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
@@ -52,7 +91,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void OnExit() override;
 
  private:
-  TerminalFrontEnd(Machine& M, TerminalDisplay::Colours Mode);
+  TerminalFrontEnd(Machine& M, const Options& O);
   // Stops the speaker's tone and puts the terminal back.
   void Restore();
   // Reads what input is waiting and hands it to the machine.
@@ -60,10 +99,13 @@ class TerminalFrontEnd final : public FrontEnd {
   void Deliver();
   // Every button up: a report said so without naming one, or a motion came with none held.
   static void ReleaseAll(MouseDriver& Mouse);
-  void FollowResize();
+  // Takes a new window size, and asks a terminal too small to grow, once.
+  void FollowResize(Clock::time_point Now);
   // Sends F if it differs from the frame sent last and a frame is due.
   void Present(Clock::time_point Now, const TerminalFrame& F);
-  void WaitForInput(Clock::time_point Now);
+  // How long a quiet keyboard test may wait, the program having spent Gap since its last.
+  Clock::duration QuietWait(Clock::time_point Now, Clock::duration Gap) const;
+  void WaitForInput(Clock::time_point Now, Clock::duration Wait);
 
   Machine& M;
   TerminalHost Host;
@@ -79,11 +121,19 @@ class TerminalFrontEnd final : public FrontEnd {
   bool InputSinceTest = false;
   // A change was seen that has not been sent yet (its frame is not due).
   bool Unsent = false;
+  // When the last keyboard test handed back to the program, and since when every test
+  // has been quiet.
+  Clock::time_point TestDone{};
+  Clock::time_point QuietSince{};
+  // The terminal has been asked to grow; Asking while its answer is awaited.
+  bool Asked = false;
+  bool Asking = false;
+  Clock::time_point AnswerDue{};
 };
 
 // Runs Program on a fresh machine shown in this terminal and answers its exit code. When
-// standard input and output are not a terminal, says so on standard error after "Name: "
-// and answers 1.
+// standard input and output are not a terminal, or the terminal cannot show the PC, says
+// so in one line on standard error after "Name: " and answers 1.
 //
 //   int main() { return platform::RunInTerminal("mousetest", [] { return Body(); }); }
 int RunInTerminal(const char* Name, int (*Program)());

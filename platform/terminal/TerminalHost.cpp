@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalHost.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,11 +19,12 @@ namespace {
 // reporting: clicks, drags and every motion (each mode replaces the one before, so a
 // terminal without 1003 keeps the best one it has), in SGR coordinates.
 constexpr char EnterModes[] = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-// Mouse reporting off, colours reset, autowrap and cursor back, the normal screen back.
+// Mouse reporting off, colours and the ASCII character set back, autowrap and cursor back,
+// the normal screen back.
 // The alternate screen is cleared before it is left: tmux, leaving it after a resize,
 // can push its lines into the normal screen's history and bring them back into view.
 constexpr char RestoreModes[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h"
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b(B\x1b[?7h\x1b[?25h"
     "\x1b[H\x1b[2J\x1b[?1049l";
 
 // What the signal handlers need, kept where they can reach it without allocating.
@@ -32,6 +34,10 @@ struct HostState {
   volatile std::sig_atomic_t Redraw = 0;
   int In = -1;
   int Out = -1;
+  // A pipe the handlers write a byte into when a redraw is due, so that a wait in poll()
+  // on its other end ends at once, even for a signal that came just before the wait.
+  int WakeRead = -1;
+  int WakeWrite = -1;
   termios Saved{};
   termios Raw{};
 };
@@ -73,11 +79,19 @@ void RestoreNow() {
   State.Active = 0;
 }
 
+void AskForRedraw() {
+  State.Redraw = 1;
+  if (State.WakeWrite >= 0) {
+    const char Byte = 1;
+    [[maybe_unused]] const ssize_t N = ::write(State.WakeWrite, &Byte, 1);  // full: awake anyway
+  }
+}
+
 void TakeOverNow() {
   ::tcsetattr(State.In, TCSANOW, &State.Raw);
   WriteAll(State.Out, EnterModes, sizeof EnterModes - 1);
   State.Active = 1;
-  State.Redraw = 1;
+  AskForRedraw();
 }
 
 void OnEndingSignal(int Signal) {
@@ -111,7 +125,11 @@ void OnStop(int) {
   errno = SavedErrno;
 }
 
-void OnResize(int) { State.Redraw = 1; }
+void OnResize(int) {
+  const int SavedErrno = errno;
+  AskForRedraw();
+  errno = SavedErrno;
+}
 
 void AtExit() { RestoreNow(); }
 
@@ -141,6 +159,10 @@ void UninstallHandlers() {
   ::sigaction(SIGTSTP, &PreviousStop, nullptr);
   ::sigaction(SIGWINCH, &PreviousResize, nullptr);
   HandlersInstalled = false;
+  for (int* End : {&State.WakeRead, &State.WakeWrite}) {
+    if (*End >= 0) ::close(*End);
+    *End = -1;
+  }
 }
 
 }  // namespace
@@ -181,6 +203,11 @@ bool TerminalHost::Enter(int InFd, int OutFd, std::string& Problem) {
   State.Out = OutFd;
   State.Saved = Saved;
   State.Raw = Raw;
+  int Wake[2];
+  if (::pipe2(Wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    State.WakeRead = Wake[0];
+    State.WakeWrite = Wake[1];
+  }
   InstallHandlers();
   if (!AtExitRegistered) AtExitRegistered = std::atexit(AtExit) == 0;
   TakeOverNow();
@@ -207,6 +234,15 @@ bool TerminalHost::TakeRedraw() {
   if (!Owner || !State.Redraw) return false;
   State.Redraw = 0;
   return true;
+}
+
+int TerminalHost::WakeUp() const { return Owner ? State.WakeRead : -1; }
+
+void TerminalHost::DrainWakeUp() const {
+  if (!Owner || State.WakeRead < 0) return;
+  char Buffer[64];
+  while (::read(State.WakeRead, Buffer, sizeof Buffer) > 0) {
+  }
 }
 
 std::string_view TerminalHost::EnterSequence() { return {EnterModes, sizeof EnterModes - 1}; }

@@ -45,6 +45,11 @@ class TerminalHost {
   // The window changed size, or the terminal was given back and taken over again,
   // since the last call: what it shows is to be drawn again.
   bool TakeRedraw();
+  // A descriptor that becomes readable when a redraw is asked for (a window change, taken
+  // over again): a wait in poll() on it and the input ends at once. -1 when there is none.
+  int WakeUp() const;
+  // Empties it again.
+  void DrainWakeUp() const;
 
   int Input() const { return In; }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/UnitStartUp.h"
 #include "examples/ScreenDemo.h"
@@ -82,4 +85,85 @@ TEST_F(ScreenDemoTest, escape_ends_it_in_any_scene) {
     EXPECT_EQ(M.Heap().Used(), Before);
     EXPECT_FALSE(ScreenError);
   }
+}
+
+namespace {
+
+// The tour with keys typed at once, early in the first scene's animation: one for each
+// scene and one for the end. The hook keeps the screen as each scene left it.
+class KeysAhead : public ScreenDemoTest {
+ protected:
+  KeysAhead() {
+    User.After(3);
+    for (int Key = 0; Key < 5; ++Key) User.Type(platform::Keys::Space);
+    User.OnPass([this](long) {
+      const std::string Title = Trimmed(PC.RowText(1, 1, 80));
+      if (Titles.empty() || Titles.back() != Title) {
+        if (!Titles.empty()) Last[Titles.back()] = Current;
+        Titles.push_back(Title);
+      }
+      if (Title == "Scrolling" && WhileScrolling) WhileScrolling();
+      Current.clear();
+      for (int Row = 1; Row <= 25; ++Row) Current.push_back(PC.RowText(Row));
+      if (Title == "Scrolling") Log = LogRows();
+    });
+  }
+
+  // The log box's 15 rows, columns 17 to 64.
+  std::vector<std::string> LogRows() const {
+    std::vector<std::string> Rows;
+    for (std::size_t Row = 5; Row <= 19; ++Row) Rows.push_back(Current[Row - 1].substr(16, 48));
+    return Rows;
+  }
+
+  std::map<std::string, std::vector<std::string>> Last;
+  std::vector<std::string> Current;
+  std::vector<std::string> Log;  // as the scrolling scene last showed it
+  std::function<void()> WhileScrolling;
+};
+
+}  // namespace
+
+TEST_F(KeysAhead, a_key_typed_during_an_animation_moves_on_once_it_is_over) {
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(User.GaveUp()) << "no key was thrown away";
+  EXPECT_EQ(Titles,
+            (std::vector<std::string>{"Formatted lines", "A window captured, moved and put back",
+                                      "Drawing into a window off the screen", "Scrolling"}));
+  // Each scene ran to its end before the next began.
+  const auto RowLeft = [this](const std::string& Scene, std::size_t Row) {
+    const auto It = Last.find(Scene);
+    return It == Last.end() || It->second.size() < Row ? std::string() : It->second[Row - 1];
+  };
+  EXPECT_NE(RowLeft("Formatted lines", 12).find("Names in any case"), std::string::npos)
+      << "its last line";
+  EXPECT_NE(RowLeft("A window captured, moved and put back", 6).find("I am a captured box"),
+            std::string::npos)
+      << "the box back home";
+  // The log as the tour ends: whole lines, none cut short.
+  ASSERT_EQ(Log.size(), 15u);
+  for (int Line = 16; Line <= 30; ++Line) {
+    std::string Expected = "log line " + std::to_string(Line);
+    Expected.resize(48, ' ');
+    EXPECT_EQ(Log[static_cast<std::size_t>(Line - 16)], Expected);
+  }
+  EXPECT_EQ(PC.Heap().Used(), Used);
+  EXPECT_FALSE(ScreenError);
+}
+
+TEST_F(KeysAhead, short_of_memory_the_scrolling_scene_still_ends_and_keeps_nothing) {
+  // From the scene's start on, room for the small blocks the screen takes, not for a copy
+  // of the log (48 x 15 cells): nothing moves, the scrolls only fill, nothing is put back.
+  WhileScrolling = [this] { PC.Heap().SetLimit(PC.Heap().Used() + 1024); };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(User.GaveUp());
+  ASSERT_EQ(Log.size(), 15u);
+  for (std::size_t Row = 0; Row < Log.size(); ++Row) {
+    const std::string& Text = Log[Row];
+    const bool Whole = Text.rfind("log line ", 0) == 0;
+    EXPECT_TRUE(Whole || Text.find_first_not_of(std::string(" \0", 2)) == std::string::npos)
+        << "row " << Row << " is part of a line";
+  }
+  EXPECT_TRUE(ScreenError) << "the copies were refused";
+  EXPECT_EQ(PC.Heap().Used(), Used) << "nothing kept that was not given back";
 }

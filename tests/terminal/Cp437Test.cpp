@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "tests/terminal/ScreenModel.h"
+
 using platform::Cp437FromUnicode;
 using platform::Cp437ToUnicode;
 using platform::Cp437Utf8;
@@ -69,4 +71,79 @@ TEST(Cp437, typed_characters_map_back_to_their_code) {
   EXPECT_EQ(Cp437FromUnicode(U'€'), -1);
   EXPECT_EQ(Cp437FromUnicode(U'\u00E9'), 0x82);
   EXPECT_EQ(Cp437FromUnicode(0x0001), -1) << "control characters are keys, not glyphs";
+}
+
+namespace {
+
+// Which way the strokes of a box-drawing glyph go: "U"p, "D"own, "L"eft, "R"ight, single
+// or double alike; empty for a glyph that is not one.
+std::string Arms(char32_t Glyph) {
+  struct Box {
+    char32_t Glyph;
+    const char* Arms;
+  };
+  static const Box Boxes[] = {
+      {U'─', "LR"},   {U'═', "LR"},   {U'│', "UD"},   {U'║', "UD"},  {U'┌', "DR"},  {U'╔', "DR"},
+      {U'╒', "DR"},   {U'╓', "DR"},   {U'┐', "DL"},   {U'╗', "DL"},  {U'╕', "DL"},  {U'╖', "DL"},
+      {U'└', "UR"},   {U'╚', "UR"},   {U'╘', "UR"},   {U'╙', "UR"},  {U'┘', "UL"},  {U'╝', "UL"},
+      {U'╛', "UL"},   {U'╜', "UL"},   {U'├', "UDR"},  {U'╠', "UDR"}, {U'╞', "UDR"}, {U'╟', "UDR"},
+      {U'┤', "UDL"},  {U'╣', "UDL"},  {U'╡', "UDL"},  {U'╢', "UDL"}, {U'┬', "DLR"}, {U'╦', "DLR"},
+      {U'╤', "DLR"},  {U'╥', "DLR"},  {U'┴', "ULR"},  {U'╩', "ULR"}, {U'╧', "ULR"}, {U'╨', "ULR"},
+      {U'┼', "UDLR"}, {U'╬', "UDLR"}, {U'╪', "UDLR"}, {U'╫', "UDLR"}};
+  for (const Box& B : Boxes)
+    if (B.Glyph == Glyph) return B.Arms;
+  return "";
+}
+
+}  // namespace
+
+TEST(Cp437Ascii, every_code_is_one_printable_seven_bit_character) {
+  for (int Ch = 0; Ch < 256; ++Ch) {
+    const auto G = platform::Cp437Ascii(static_cast<Byte>(Ch));
+    EXPECT_GE(G.Ch, 0x20) << "code " << Ch;
+    EXPECT_LT(G.Ch, 0x7F) << "code " << Ch;
+    if (G.LineDrawing) {
+      EXPECT_GE(G.Ch, 0x5F) << "inside the line-drawing set: " << Ch;
+    }
+  }
+}
+
+TEST(Cp437Ascii, ascii_is_itself_and_never_line_drawing) {
+  for (int Ch = 0x20; Ch < 0x7F; ++Ch) {
+    const auto G = platform::Cp437Ascii(static_cast<Byte>(Ch));
+    EXPECT_EQ(G.Ch, Ch);
+    EXPECT_FALSE(G.LineDrawing) << "code " << Ch;
+  }
+}
+
+TEST(Cp437Ascii, every_box_glyph_keeps_its_shape_in_the_line_drawing_set) {
+  for (int Ch = 0xB3; Ch <= 0xDA; ++Ch) {
+    const auto G = platform::Cp437Ascii(static_cast<Byte>(Ch));
+    ASSERT_TRUE(G.LineDrawing) << "code " << Ch;
+    const std::string Shape = Arms(Cp437ToUnicode(static_cast<Byte>(Ch)));
+    ASSERT_FALSE(Shape.empty()) << "code " << Ch;
+    EXPECT_EQ(Arms(ScreenModel::DecGraphic(static_cast<unsigned char>(G.Ch))), Shape)
+        << "code " << Ch;
+  }
+}
+
+TEST(Cp437Ascii, shades_become_the_sets_shade_and_letters_their_plain_letter) {
+  for (const Byte Shade : {Byte{0xB0}, Byte{0xB1}, Byte{0xB2}}) {
+    const auto G = platform::Cp437Ascii(Shade);
+    EXPECT_TRUE(G.LineDrawing);
+    EXPECT_EQ(ScreenModel::DecGraphic(static_cast<unsigned char>(G.Ch)), U'▒');
+  }
+  struct Case {
+    Byte Ch;
+    char Ascii;
+  };
+  for (const Case C :
+       {Case{0x80, 'C'}, Case{0x81, 'u'}, Case{0x84, 'a'}, Case{0x8E, 'A'}, Case{0x90, 'E'},
+        Case{0x94, 'o'}, Case{0x99, 'O'}, Case{0x9A, 'U'}, Case{0xA4, 'n'}, Case{0xA5, 'N'},
+        Case{0xE1, 'B'}, Case{0x18, '^'}, Case{0x19, 'v'}, Case{0x1A, '>'}, Case{0x1B, '<'},
+        Case{0xDB, '#'}, Case{0x00, ' '}, Case{0xFF, ' '}}) {
+    const auto G = platform::Cp437Ascii(C.Ch);
+    EXPECT_EQ(G.Ch, C.Ascii) << "code " << int(C.Ch);
+    EXPECT_FALSE(G.LineDrawing) << "code " << int(C.Ch);
+  }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // ScreenModel: just enough of an xterm to replay what the terminal front end sends and
-// look at the result: cursor moves, colours, clearing, cursor visibility and UTF-8 text,
-// with autowrap off. Anything else it is sent is recorded as unexpected, so a test sees
-// a stray sequence instead of a silently wrong screen.
+// look at the result: cursor moves, colours, clearing, cursor visibility, UTF-8 text and
+// the DEC line-drawing set switched in and out (ESC ( 0, ESC ( B), with autowrap off. Anything else
+// it is sent is recorded as unexpected, so a test sees a stray sequence instead of a silently wrong
+// screen.
 
 #include <string>
 #include <string_view>
@@ -46,6 +47,17 @@ struct ScreenModel {
       const auto B = static_cast<unsigned char>(Pending[I]);
       if (B == 0x1B) {
         if (I + 1 >= Pending.size()) break;
+        if (Pending[I + 1] == '(') {
+          if (I + 2 >= Pending.size()) break;
+          const char Set = Pending[I + 2];
+          if (Set == '0' || Set == 'B')
+            LineDrawing = Set == '0';
+          else
+            Unexpected.push_back(Pending.substr(I, 3));
+          ++Designations;
+          I += 3;
+          continue;
+        }
         if (Pending[I + 1] != '[') {
           Unexpected.push_back(Pending.substr(I, 2));
           I += 2;
@@ -66,7 +78,7 @@ struct ScreenModel {
                                     : (B & 0x07);
       for (std::size_t K = 1; K < Length; ++K)
         Code = (Code << 6) | (static_cast<unsigned char>(Pending[I + K]) & 0x3F);
-      Put(Code);
+      Put(LineDrawing ? DecGraphic(Code) : Code);
       I += Length;
     }
     Pending.erase(0, I);
@@ -81,8 +93,20 @@ struct ScreenModel {
   bool Cleared = false;
   std::string Foreground = "default";
   std::string Background = "default";
+  bool LineDrawing = false;  // the DEC special graphics set is switched in
+  int Designations = 0;      // character set switches received
   std::vector<std::string> Unexpected;
   std::string Pending;
+
+  // The glyph xterm draws for a character of the DEC special graphics set.
+  static char32_t DecGraphic(char32_t Ch) {
+    static constexpr char32_t Set[32] = {
+        U'\u00A0', U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+        U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+        U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+        U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+    return Ch >= 0x5F && Ch <= 0x7E ? Set[Ch - 0x5F] : Ch;
+  }
 
  private:
   static void Append(std::string& S, char32_t C) {

@@ -330,3 +330,131 @@ TEST_F(Pointer, the_pointer_is_hidden_inside_the_exclusion_area) {
   PC.Mouse().MoveToCell(2, 2);
   EXPECT_EQ(TerminalFrame::Of(PC).At(1, 1), 0x1F78);
 }
+
+namespace {
+
+// The display of a terminal that is not UTF-8, replayed on the model.
+class AsciiDisplay : public testing::Test {
+ protected:
+  std::string Show(const TerminalFrame& F) {
+    std::string Out;
+    D.Render(F, Out);
+    Model.Feed(Out);
+    EXPECT_TRUE(Model.Unexpected.empty()) << Model.Unexpected.front();
+    for (const char C : Out) EXPECT_LT(static_cast<unsigned char>(C), 0x80) << "seven bits only";
+    return Out;
+  }
+
+  static std::size_t Count(const std::string& S, std::string_view Part) {
+    std::size_t N = 0;
+    for (auto At = S.find(Part); At != std::string::npos; At = S.find(Part, At + 1)) ++N;
+    return N;
+  }
+
+  // What the terminal shows for code Ch: its line-drawing glyph, or its ASCII character.
+  static char32_t Shown(Byte Ch) {
+    const platform::AsciiGlyph G = platform::Cp437Ascii(Ch);
+    return G.LineDrawing ? ScreenModel::DecGraphic(static_cast<unsigned char>(G.Ch))
+                         : static_cast<char32_t>(G.Ch);
+  }
+
+  TerminalDisplay D{TerminalDisplay::Colours::Palette256, "mousetest",
+                    TerminalDisplay::Glyphs::Ascii};
+  ScreenModel Model;
+};
+
+}  // namespace
+
+TEST_F(AsciiDisplay, boxes_lines_and_shades_use_the_line_drawing_set_and_the_rest_ascii) {
+  struct Case {
+    Byte Ch;
+    const char* Glyph;
+  };
+  // A frame, the letters inside it, shades, and letters the terminal has no glyph for.
+  const Case Cases[] = {{0xC9, "┌"}, {0xCD, "─"}, {0xBB, "┐"}, {0xBA, "│"}, {'A', "A"},
+                        {'q', "q"},  {0xB3, "│"}, {'x', "x"},  {0xC8, "└"}, {0xBC, "┘"},
+                        {0xC5, "┼"}, {0xCE, "┼"}, {0xC3, "├"}, {0xB9, "┤"}, {0xCA, "┴"},
+                        {0xD1, "┬"}, {0xB0, "▒"}, {0xB1, "▒"}, {0xB2, "▒"}, {0x84, "a"},
+                        {0x82, "e"}, {0x99, "O"}, {0xA4, "n"}, {0xDB, "#"}, {0x00, " "},
+                        {0xFF, " "}, {0x1A, ">"}, {0xF1, "+"}, {'l', "l"}};
+  TerminalFrame F = Blank();
+  for (std::size_t I = 0; I < std::size(Cases); ++I)
+    F.At(static_cast<int>(I), 0) = static_cast<Word>(0x0700 | Cases[I].Ch);
+  Show(F);
+  std::string Expected;
+  for (const auto& C : Cases) Expected += C.Glyph;
+  const std::string Row = Model.RowText(0);
+  EXPECT_EQ(Row.substr(0, Expected.size()), Expected);
+}
+
+TEST_F(AsciiDisplay, the_set_is_switched_once_for_each_run_of_line_drawing) {
+  TerminalFrame F = Blank();
+  Show(F);
+  for (int Column = 0; Column < 10; ++Column) F.At(Column, 2) = 0x07C4;  // ──────────
+  for (int Column = 10; Column < 20; ++Column) F.At(Column, 2) = 0x0741;  // AAAAAAAAAA
+  const std::string Out = Show(F);
+  EXPECT_EQ(Count(Out, "\x1b(0"), 1u);
+  EXPECT_EQ(Count(Out, "\x1b(B"), 1u);
+  EXPECT_EQ(Model.RowText(2).substr(0, 40), "──────────AAAAAAAAAA");
+  EXPECT_EQ(Show(F), "") << "nothing changed, nothing sent";
+}
+
+TEST_F(AsciiDisplay, after_invalidate_the_set_is_chosen_again_whatever_it_was) {
+  // The terminal may have been given back and reset meanwhile: its set is not known.
+  for (const Word First : {Word{0x07C4}, Word{0x0741}}) {
+    SCOPED_TRACE(First);
+    TerminalFrame F = Blank();
+    F.At(0, 0) = 0x07C4;
+    F.At(1, 0) = First;
+    Show(F);
+    D.Invalidate();
+    F.At(0, 0) = First;
+    const std::string Out = Show(F);
+    const std::string Designation = First == 0x07C4 ? "\x1b(0" : "\x1b(B";
+    EXPECT_NE(Out.find(Designation), std::string::npos);
+    EXPECT_LT(Out.find(Designation), Out.find(First == 0x07C4 ? 'q' : 'A'))
+        << "before the first glyph";
+  }
+}
+
+TEST_F(AsciiDisplay, every_frame_of_a_random_sequence_is_shown_exactly) {
+  std::mt19937 Random(850);
+  TerminalFrame F = Blank();
+  for (int Step = 0; Step < 200; ++Step) {
+    const int Changes = static_cast<int>(Random() % 60);
+    for (int I = 0; I < Changes; ++I)
+      F.Cells[Random() % F.Cells.size()] = static_cast<Word>(Random());
+    if (Step % 50 == 49) D.Invalidate();
+    Show(F);
+    for (int Row = 0; Row < TerminalFrame::Rows; ++Row)
+      for (int Column = 0; Column < TerminalFrame::Columns; ++Column)
+        ASSERT_EQ(Model.At(Column, Row).Glyph, Shown(static_cast<Byte>(F.At(Column, Row) & 0xFF)))
+            << "step " << Step << ", cell " << Column << "," << Row;
+  }
+}
+
+TEST_F(AsciiDisplay, the_too_small_message_is_in_ascii_after_line_drawing) {
+  TerminalFrame F = Blank(0x07C4);
+  Show(F);
+  ASSERT_TRUE(Model.LineDrawing);
+  D.Resize(60, 20);
+  ScreenModel Small(60, 20);
+  Small.LineDrawing = true;  // as the terminal was left
+  std::string Out;
+  D.Render(F, Out);
+  Small.Feed(Out);
+  EXPECT_FALSE(Small.LineDrawing);
+  EXPECT_NE(
+      Words(Small).find("mousetest needs a terminal of at least 80 x 25; this one is 60 x 20"),
+      std::string::npos)
+      << Words(Small);
+}
+
+TEST_F(Display, utf8_never_switches_the_character_set) {
+  TerminalFrame F = Blank();
+  for (int Ch = 0; Ch < 256; ++Ch)
+    F.Cells[static_cast<std::size_t>(Ch)] = static_cast<Word>(0x0700 | Ch);
+  const std::string Out = Show(F);
+  EXPECT_EQ(Out.find("\x1b("), std::string::npos);
+  EXPECT_EQ(Model.Designations, 0);
+}

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "tests/terminal/Pty.h"
 #include "tests/terminal/ScreenModel.h"
@@ -14,6 +15,17 @@ using platform::TerminalFrontEnd;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The text on the model's rows, trailing blanks dropped, rows joined by a blank.
+std::string Words(ScreenModel& M) {
+  std::string Text;
+  for (int Row = 0; Row < M.Rows; ++Row) {
+    std::string Line = M.RowText(Row);
+    Line.erase(Line.find_last_not_of(' ') + 1);
+    if (!Line.empty()) Text += (Text.empty() ? "" : " ") + Line;
+  }
+  return Text;
+}
 
 class FrontEnd : public testing::Test {
  protected:
@@ -86,6 +98,48 @@ TEST(TerminalFrontEndOpen, refuses_what_is_not_a_terminal_and_writes_nothing) {
   ::close(Pipe[1]);
 }
 
+TEST(TerminalFrontEndOpen, refuses_a_terminal_that_cannot_show_the_pc_and_leaves_it_untouched) {
+  struct Case {
+    const char* Term;
+    bool Opens;
+  };
+  for (const Case C : {Case{"dumb", false}, Case{"xterm-256color", true}, Case{"", true}}) {
+    SCOPED_TRACE(C.Term);
+    Pty P;
+    const termios Before = P.Settings();
+    Machine PC;
+    TerminalFrontEnd::Options O;
+    O.Term = C.Term;
+    std::string Problem;
+    auto Terminal = TerminalFrontEnd::Open(PC, P.Slave, P.Slave, O, Problem);
+    EXPECT_EQ(Terminal != nullptr, C.Opens) << Problem;
+    if (C.Opens) continue;
+    EXPECT_EQ(Problem,
+              "the terminal (TERM=dumb) cannot move its cursor; needed: an xterm-compatible "
+              "terminal with cursor addressing and colours");
+    EXPECT_EQ(P.Read(100ms), "") << "nothing sent";
+    EXPECT_TRUE(SameSettings(P.Settings(), Before));
+    EXPECT_EQ(PC.AttachedFrontEnd(), nullptr);
+  }
+}
+
+TEST(TerminalFrontEndOpen, the_locales_character_set_decides_the_glyphs) {
+  using platform::TerminalDisplay;
+  struct Case {
+    const char* Codeset;
+    TerminalDisplay::Glyphs Glyphs;
+  };
+  for (const Case C :
+       {Case{"UTF-8", TerminalDisplay::Glyphs::Utf8}, Case{"utf8", TerminalDisplay::Glyphs::Utf8},
+        Case{"UTF8", TerminalDisplay::Glyphs::Utf8},
+        Case{"ANSI_X3.4-1968", TerminalDisplay::Glyphs::Ascii},
+        Case{"ISO-8859-1", TerminalDisplay::Glyphs::Ascii},
+        Case{"UTF-16", TerminalDisplay::Glyphs::Ascii}, Case{"", TerminalDisplay::Glyphs::Ascii}})
+    EXPECT_EQ(TerminalFrontEnd::GlyphsOfCharset(C.Codeset), C.Glyphs) << C.Codeset;
+  // A program that has not chosen a locale runs in "C", which is plain ASCII.
+  EXPECT_EQ(TerminalFrontEnd::GlyphsOfLocale(), TerminalDisplay::Glyphs::Ascii);
+}
+
 TEST_F(FrontEnd, attaches_and_draws_the_screen_at_the_first_pass) {
   EXPECT_EQ(PC.AttachedFrontEnd(), Terminal.get());
   PC.VideoMemory()[0] = 0xC9;
@@ -104,6 +158,48 @@ TEST_F(FrontEnd, later_frames_send_only_the_changed_cells) {
   PassesUntilOutput();
   EXPECT_EQ(Model.TotalWrites(), 2);
   EXPECT_EQ(Model.RowText(12).substr(33, 2), "41");
+}
+
+TEST_F(FrontEnd, a_program_that_never_tests_the_keyboard_is_shown_too) {
+  PassesUntilOutput();
+  PC.VideoMemory()[0] = 'Z';
+  std::string Sent;
+  const auto GiveUp = std::chrono::steady_clock::now() + 1s;
+  while (Sent.empty() && std::chrono::steady_clock::now() < GiveUp) {
+    PC.Notify(Service::Console);
+    Sent = P.Read();
+  }
+  Model.Feed(Sent);
+  EXPECT_EQ(Model.RowText(0).substr(0, 1), "Z");
+}
+
+TEST_F(FrontEnd, after_a_long_quiet_input_still_gets_in_and_a_pass_is_shown_whole) {
+  ShowPointer();
+  PassesUntilOutput();
+  // Quiet for well over LongQuiet, so that the keyboard tests wait long; then the move
+  // comes while one of them waits.
+  const auto Quiet = std::chrono::steady_clock::now() + TerminalFrontEnd::LongQuiet + 300ms;
+  std::thread Typist([this, Quiet] {
+    std::this_thread::sleep_until(Quiet);
+    const std::string_view Move = "\x1b[<35;30;9M";
+    EXPECT_EQ(::write(P.Master, Move.data(), Move.size()), static_cast<ssize_t>(Move.size()));
+  });
+  const auto Late = Quiet + 1s;
+  while (PC.Mouse().PointerCell().X != 30 && std::chrono::steady_clock::now() < Late) Pass();
+  Typist.join();
+  // The program's passes: the driver asked, the answer drawn, the keyboard tested. The
+  // first frame after the wait shows the pass the move woke whole, not the pointer alone.
+  std::string Sent;
+  const auto GiveUp = std::chrono::steady_clock::now() + 1s;
+  while (Sent.empty() && std::chrono::steady_clock::now() < GiveUp) {
+    PC.Notify(Service::Mouse);
+    if (PC.Mouse().PointerCell().X == 30) PC.VideoMemory()[2 * (8 * 80 + 40)] = '9';
+    PC.Notify(Service::Keyboard);
+    Sent = P.Read();
+  }
+  Model.Feed(Sent);
+  EXPECT_EQ(Model.At(29, 8).Background, "5;248") << "the pointer";
+  EXPECT_EQ(Model.RowText(8).substr(40, 1), "9") << "with what the pass drew";
 }
 
 TEST_F(FrontEnd, mouse_reports_drive_the_driver_within_the_programs_limits) {
@@ -173,6 +269,7 @@ TEST_F(FrontEnd, a_terminal_too_small_shows_a_message_and_a_resize_draws_everyth
   PassesUntilOutput();
   P.Resize(60, 20);
   ::raise(SIGWINCH);
+  EXPECT_EQ(PassesUntilOutput(), "\x1b[8;25;80t") << "asked to grow first";
   ScreenModel Small(60, 20);
   const std::string Message = PassesUntilOutput();
   Small.Feed(Message);
@@ -189,6 +286,13 @@ TEST_F(FrontEnd, a_terminal_too_small_shows_a_message_and_a_resize_draws_everyth
   PassesUntilOutput();
   EXPECT_TRUE(Model.Cleared);
   EXPECT_EQ(Model.TotalWrites(), 80 * 25);
+
+  P.Resize(70, 30);
+  ::raise(SIGWINCH);
+  Small = ScreenModel(70, 30);
+  Small.Feed(PassesUntilOutput());
+  EXPECT_TRUE(Small.Unexpected.empty()) << "asked once only: the message at once";
+  EXPECT_NE(Words(Small).find("this one is 70 x 30"), std::string::npos) << Words(Small);
 }
 
 TEST_F(FrontEnd, on_exit_the_terminal_is_restored_once) {
@@ -222,4 +326,100 @@ TEST_F(FrontEnd, a_run_time_error_restores_the_terminal_before_the_program_ends)
   const std::string Sent = P.Read(1000ms);
   EXPECT_NE(Sent.find(platform::TerminalHost::RestoreSequence()), std::string::npos);
   EXPECT_TRUE(P.Settings().c_lflag & ICANON);
+}
+
+namespace {
+
+// The front end on a terminal of the usual 80 x 24, which it asks to become 80 x 25.
+class SmallTerminal : public testing::Test {
+ protected:
+  SmallTerminal() {
+    std::string Problem;
+    TerminalFrontEnd::Options O;
+    O.Program = "screendemo";
+    Terminal = TerminalFrontEnd::Open(PC, P.Slave, P.Slave, O, Problem);
+    if (!Terminal) throw std::runtime_error(Problem);
+  }
+
+  // What was sent, the passes running, until Done holds of it or two seconds are over.
+  template <typename F>
+  std::string PassesUntilSent(F Done) {
+    const auto GiveUp = std::chrono::steady_clock::now() + 2s;
+    while (!Done(Sent) && std::chrono::steady_clock::now() < GiveUp) {
+      PC.Notify(Service::Keyboard);
+      Sent += P.Read();
+    }
+    return Sent;
+  }
+
+  static bool Has(const std::string& S, std::string_view Part) {
+    return S.find(Part) != std::string::npos;
+  }
+
+  static constexpr std::string_view Request = "\x1b[8;25;80t";
+  static constexpr std::string_view Message = "needs a terminal of at least 80 x 25";
+  Pty P{80, 24};
+  Machine PC;
+  std::unique_ptr<TerminalFrontEnd> Terminal;
+  std::string Sent;
+};
+
+}  // namespace
+
+TEST_F(SmallTerminal, asks_to_grow_and_draws_the_screen_once_the_terminal_has) {
+  // The terminal answers with or without the window-change signal reaching the program.
+  for (const bool Signal : {true, false}) {
+    SCOPED_TRACE(Signal);
+    Sent = P.Read(1000ms);
+    EXPECT_EQ(Sent, std::string(platform::TerminalHost::EnterSequence()) + std::string(Request))
+        << "the request straight after taking the terminal over";
+    P.Resize(80, 25);
+    if (Signal) ::raise(SIGWINCH);
+    PassesUntilSent([](const std::string& S) { return Has(S, "\x1b[2J"); });
+    ScreenModel Model(80, 25);
+    Model.Feed(Sent.substr(Sent.find(Request) + Request.size()));
+    EXPECT_TRUE(Model.Unexpected.empty());
+    EXPECT_EQ(Model.TotalWrites(), 80 * 25);
+    EXPECT_FALSE(Has(Sent, Message)) << "no message for a terminal that grew";
+    if (Signal) {
+      Terminal.reset();
+      P.Resize(80, 24);
+      P.Read(1000ms);
+      std::string Problem;
+      Terminal = TerminalFrontEnd::Open(PC, P.Slave, P.Slave, Problem);
+      ASSERT_NE(Terminal, nullptr) << Problem;
+    }
+  }
+}
+
+TEST_F(SmallTerminal, a_terminal_that_does_not_grow_gets_the_message_naming_the_program) {
+  PassesUntilSent([](const std::string& S) { return Has(S, Message); });
+  ASSERT_TRUE(Has(Sent, Request));
+  const std::string After = Sent.substr(Sent.find(Request) + Request.size());
+  ScreenModel Model(80, 24);
+  Model.Feed(After);
+  EXPECT_TRUE(Model.Unexpected.empty());
+  const std::string Text = Words(Model);
+  EXPECT_TRUE(Has(Text, "screendemo needs a terminal of at least 80 x 25; this one is 80 x 24"))
+      << Text;
+  EXPECT_LT(Model.TotalWrites(), 200) << "the message alone, no screen";
+
+  // A resize still brings the screen.
+  P.Resize(80, 25);
+  ::raise(SIGWINCH);
+  Sent.clear();
+  PassesUntilSent([](const std::string& S) { return Has(S, "\x1b[2J"); });
+  ScreenModel Grown(80, 25);
+  Grown.Feed(Sent);
+  EXPECT_EQ(Grown.TotalWrites(), 80 * 25);
+}
+
+TEST_F(SmallTerminal, keeps_its_width_when_it_asks_for_rows) {
+  Terminal.reset();
+  P.Read(1000ms);
+  P.Resize(120, 20);
+  std::string Problem;
+  Terminal = TerminalFrontEnd::Open(PC, P.Slave, P.Slave, Problem);
+  ASSERT_NE(Terminal, nullptr) << Problem;
+  EXPECT_TRUE(Has(P.Read(1000ms), "\x1b[8;25;120t"));
 }

@@ -66,7 +66,7 @@ TEST(TerminalHost, enter_sets_raw_mode_and_the_modes_restore_puts_everything_bac
     const std::string Restored = P.Read(1000ms);
     EXPECT_EQ(Restored, TerminalHost::RestoreSequence());
     for (auto Mode : {"\x1b[?1049l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?1000l", "\x1b[?25h",
-                      "\x1b[0m", "\x1b[?7h"})
+                      "\x1b[0m", "\x1b(B", "\x1b[?7h"})
       EXPECT_TRUE(Contains(Restored, Mode)) << Mode + 1;
 
     Host.Restore();
@@ -189,6 +189,28 @@ TEST(TerminalHost, a_window_change_asks_for_a_redraw_once) {
   EXPECT_FALSE(Host.TakeRedraw());
   EXPECT_EQ(Host.WindowSize().Columns, 90);
   EXPECT_EQ(Host.WindowSize().Rows, 28);
+}
+
+TEST(TerminalHost, a_window_change_wakes_a_wait_on_the_wake_up_descriptor) {
+  Pty P;
+  TerminalHost Host;
+  std::string Problem;
+  ASSERT_TRUE(Host.Enter(P.Slave, P.Slave, Problem));
+  const auto Readable = [&Host] {
+    pollfd W{Host.WakeUp(), POLLIN, 0};
+    return ::poll(&W, 1, 0) == 1;
+  };
+  ASSERT_GE(Host.WakeUp(), 0);
+  EXPECT_TRUE(Readable()) << "the first drawing is due";
+  Host.DrainWakeUp();
+  EXPECT_FALSE(Readable());
+  // Raised before anybody waits: the wait that follows still ends at once.
+  ::raise(SIGWINCH);
+  ::raise(SIGWINCH);
+  EXPECT_TRUE(Readable());
+  Host.DrainWakeUp();
+  EXPECT_FALSE(Readable());
+  EXPECT_TRUE(Host.TakeRedraw());
 }
 
 TEST(TerminalHost, one_host_at_a_time) {

@@ -1,0 +1,42 @@
+#pragma once
+// TerminalCapabilities: whether the user's terminal, named by TERM, can show the PC at
+// all, from its compiled terminfo description.
+//
+// The front end sends the sequences of xterm-compatible terminals whatever TERM says; the
+// description only tells whether the terminal has what those rest on: cursor addressing
+// and colours. "dumb" and other terminals without them are refused before anything is
+// sent; a type with no description found is given the benefit of the doubt.
+//
+//   std::string Problem;
+//   if (!platform::TerminalCanShowThePc("dumb", platform::TerminfoDirectories(), Problem))
+//     std::fprintf(stderr, "mousetest: %s\n", Problem.c_str());
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct TerminalCapabilities {
+  bool CursorAddressing = false;  // cup
+  int Colours = 0;                // colors; 0 when it has none
+
+  // The description of Term from the first of Directories holding one (laid out as
+  // <directory>/<first letter>/<name>, or with the letter in hexadecimal); nothing when none
+  // does, it cannot be read, or Term is no plain name.
+  static std::optional<TerminalCapabilities> Read(std::string_view Term,
+                                                  const std::vector<std::string>& Directories);
+};
+
+// Where descriptions are looked for, in order: $TERMINFO, ~/.terminfo, the entries of
+// $TERMINFO_DIRS (an empty one standing for the system's), then the system's directories.
+std::vector<std::string> TerminfoDirectories();
+
+// False, with Problem saying in one line what is needed and what the terminal lacks, when a
+// terminal of type Term cannot address its cursor or has no colours. An empty Term (TERM
+// unset) and a type without a description pass; "dumb" never does.
+bool TerminalCanShowThePc(std::string_view Term, const std::vector<std::string>& Directories,
+                          std::string& Problem);
+
+}  // namespace platform
