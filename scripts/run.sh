@@ -7,8 +7,8 @@
 #
 # The program puts the terminal back however it ends, except when it is killed by a signal
 # it cannot catch (SIGKILL). Then this script does it: mouse reporting off, colours and the
-# ASCII character set,
-# autowrap and cursor back, the normal screen back, and the terminal settings it found.
+# ASCII character set, autowrap and cursor back, the normal screen back, and the terminal
+# settings it found.
 set -euo pipefail
 
 if (($# > 0)); then
