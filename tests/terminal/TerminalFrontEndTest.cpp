@@ -5,6 +5,7 @@
 #include <csignal>
 #include <string>
 
+#include "tests/HeapGivenBack.h"
 #include "tests/terminal/Pty.h"
 #include "tests/terminal/ScreenModel.h"
 
@@ -65,6 +66,7 @@ class FrontEnd : public testing::Test {
 
   Pty P{100, 30};
   Machine PC;
+  HeapGivenBack HeapCheck{PC.Heap()};
   std::unique_ptr<TerminalFrontEnd> Terminal;
   ScreenModel Model{100, 30};
 };
