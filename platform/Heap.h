@@ -5,9 +5,10 @@
 // does: a block takes its size rounded up to the granule, free neighbours merge when a block is
 // given back, and placement is first fit by address. So the largest free block (MaxAvail) and
 // the total free storage (MemAvail) part as on the PC once blocks come and go. There are no
-// block headers: bitmaps beside the arena mark which granules are in use and where each block
-// starts, and they check every release. Every block has a 32-bit far reference, its offset in
-// the arena plus one granule, so that 0 stays nil and no block is ever at FFFFFFFFh.
+// block headers: bitmaps and a table of sizes beside the arena mark where each block and each
+// free run starts and how far it reaches, and they check every release. Every block has a 32-bit
+// far reference, its offset in the arena plus one granule, so that 0 stays nil and no block is ever
+// at FFFFFFFFh.
 //
 // An unchecked allocation it cannot serve stops the program with run-time error 203, as the
 // runtime's heap does. Releasing storage that it did not hand out, twice, or with another size
@@ -87,27 +88,24 @@ class Heap {
 
  private:
   using Bits = std::vector<std::uint64_t>;
-  static constexpr std::size_t None = ~std::size_t{0};
 
   [[noreturn]] static void NotInTheArena();
   std::size_t CapacityBytes() const { return Capacity * Granule; }
   void Grow(std::size_t Bytes);
 
-  // The in-use bitmap with its summary levels: bit w of level k + 1 tells whether word w of
-  // level k has any bit set, so a search skips long free stretches.
-  std::size_t NextUsed(std::size_t G) const;
-  std::size_t PrevUsed(std::size_t G) const;
-  std::size_t FindNext(std::size_t Level, std::size_t Pos) const;
-  std::size_t FindPrev(std::size_t Level, std::size_t Pos) const;
-  bool InUse(std::size_t G) const { return (Occupied[0][G >> 6] >> (G & 63)) & 1; }
-  void MarkUsed(std::size_t G, std::size_t N);
-  void MarkFree(std::size_t G, std::size_t N);
-  void SummaryChanged(std::size_t Word);
-  void BuildSummary();
+  static bool IsSet(const Bits& B, std::size_t G) { return (B[G >> 6] >> (G & 63)) & 1; }
+  static void Set(Bits& B, std::size_t G) { B[G >> 6] |= std::uint64_t{1} << (G & 63); }
+  static void Clear(Bits& B, std::size_t G) { B[G >> 6] &= ~(std::uint64_t{1} << (G & 63)); }
+  // Makes Start .. End - 1 one free run below the top.
+  void MarkRun(std::size_t Start, std::size_t End) {
+    Set(FreeAt, Start);
+    Set(FreeEnd, End - 1);
+    Tag[Start] = Tag[End - 1] = static_cast<std::uint32_t>(End - Start);
+  }
 
-  // The free runs below the top one, by the word of the in-use bitmap they start in: the leaf
-  // of a word holds the largest usable length of a run starting there, inner nodes the larger
-  // of their children. The run at the top (TopStart up to the end of the arena) stays out.
+  // The free runs below the top, by the word of the bitmaps they start in: the leaf of a word
+  // holds the largest usable length of a run starting there, inner nodes the larger of their
+  // children.
   std::size_t LeafValue(std::size_t Word) const;
   void RaiseLeaf(std::size_t Word, std::size_t Length);
   void RefreshLeaf(std::size_t Word);
@@ -121,14 +119,19 @@ class Heap {
   std::size_t Capacity = 0;  // granules of the arena that can be used, a multiple of 64
   std::size_t LimitBytes = DefaultLimit;
   std::size_t LimitGranules = 0;
-  std::size_t TopStart = 0;  // the granule after the last one in use
+  std::size_t TopStart = 0;  // the granule after the last block: all free from here on
   std::size_t AvailGranules = 0;
   std::size_t UsedGranules = 0;
   std::size_t BlockCount = 0;
-  std::vector<Bits> Occupied;           // level 0: one bit per granule, set while it is in a block
-  Bits Starts;                          // one bit per granule, set where a block starts
-  std::vector<std::uint8_t> LastBytes;  // at a block's first granule: bytes used of its last one
-  std::vector<std::uint32_t> Largest;   // the tree; leaves from index Leaves on
+  // One bit per granule: where a free run below the top starts and where it ends.
+  Bits FreeAt;
+  Bits FreeEnd;
+  // One word per granule: at a block's first granule its size in bytes with BlockTag added,
+  // at a free run's first and last granule its length in granules. A block's tag goes when
+  // the block goes, so BlockTag marks exactly the granules where a block starts.
+  static constexpr std::uint32_t BlockTag = 0x80000000;
+  std::uint32_t* Tag = nullptr;
+  std::vector<std::uint32_t> Largest;  // the tree; leaves from index Leaves on
   std::size_t Leaves = 1;
 };
 
