@@ -83,10 +83,7 @@ void* Heap::Allocate(std::size_t Size) {
   if (Size == 0) return nullptr;
   if (Size > CapacityBytes()) RunError(203);
   const std::size_t N = (Size + Granule - 1) / Granule;
-  // Every free run below the top starts in a word up to TopStart's: the search starts at the
-  // smallest subtree that holds those words.
-  const std::size_t Span = std::min(std::bit_ceil((TopStart >> 6) + 1), Leaves);
-  std::size_t I = Leaves / Span;
+  std::size_t I = Root;
   std::size_t G;
   if (Largest[I] >= N) {
     // First fit: the lowest word holding the start of a run long enough, then its first such
@@ -96,19 +93,22 @@ void* Heap::Allocate(std::size_t Size) {
     std::size_t Length;
     for (std::uint64_t Runs = FreeAt[Word];; Runs &= Runs - 1) {
       G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
-      Length = Tag[G];
+      Length = Tag[G] & LengthMask;
       if (Usable(G, G + Length) >= N) break;
     }
     Clear(FreeAt, G);
-    if (Length > N)
-      MarkRun(G + N, G + Length);
-    else
-      Clear(FreeEnd, G + N - 1);
+    if (Length > N) {
+      Set(FreeAt, G + N);
+      TagRun(G + N, G + Length);
+    } else {
+      Tag[G + N - 1] = 0;
+    }
     RefreshLeaf(Word);
     if (Length > N && (G + N) >> 6 != Word) RaiseLeaf((G + N) >> 6, Usable(G + N, G + Length));
   } else if (TopStart + N <= LimitGranules) {
     G = TopStart;
     TopStart += N;
+    if (TopStart >= RootReach) TopMoved();
   } else {
     RunError(203);
   }
@@ -138,22 +138,29 @@ void Heap::Release(void* P, std::size_t Size) {
   --BlockCount;
   Poison(P, N * Granule);
 
-  // Merged with the free runs on either side, if they are free.
-  const bool BeforeFree = G > 0 && IsSet(FreeEnd, G - 1);
-  const std::size_t From = BeforeFree ? G - Tag[G - 1] : G;
-  if (BeforeFree) Clear(FreeEnd, G - 1);
+  // Merged with the free runs on either side, if they are free. Whether they are is as likely
+  // as not, so it is worked into the numbers rather than branched on.
+  const std::size_t Before = G - (G != 0);  // the granule before, or G itself at the bottom
+  const std::uint32_t BeforeLength = RunLength(Tag[Before], RunEndTag);
+  const std::size_t From = G - BeforeLength;
+  if (BeforeLength != 0) Tag[Before] = 0;
   if (End == TopStart) {
     TopStart = From;
-    if (BeforeFree) {
+    TopMoved();
+    if (BeforeLength != 0) {
+      Tag[From] = 0;
       Clear(FreeAt, From);
       RefreshLeaf(From >> 6);
     }
     return;
   }
-  const bool AfterFree = IsSet(FreeAt, End);
-  const std::size_t To = AfterFree ? End + Tag[End] : End;
-  if (AfterFree) Clear(FreeAt, End);
-  MarkRun(From, To);
+  const std::uint32_t AfterLength = RunLength(Tag[End], RunStartTag);
+  const std::uint64_t AfterFree = AfterLength != 0;
+  const std::size_t To = End + AfterLength;
+  Tag[End] &= 0 - static_cast<std::uint32_t>(AfterFree ^ 1);
+  FreeAt[End >> 6] &= ~(AfterFree << (End & 63));
+  Set(FreeAt, From);
+  TagRun(From, To);
   RaiseLeaf(From >> 6, Usable(From, To));
   if (AfterFree && End >> 6 != From >> 6) RefreshLeaf(End >> 6);
 }
@@ -168,7 +175,7 @@ void Heap::SetLimit(std::size_t Bytes) {
   for (std::size_t Word = 0; Word < FreeAt.size(); ++Word)
     for (std::uint64_t Runs = FreeAt[Word]; Runs != 0; Runs &= Runs - 1) {
       const std::size_t G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
-      AvailGranules += Usable(G, G + Tag[G]);
+      AvailGranules += Usable(G, G + (Tag[G] & LengthMask));
     }
   // What each run can serve changes for the runs that reach past the lower of the two limits.
   const std::size_t High = std::min(std::max(Old, LimitGranules), Capacity);
@@ -193,8 +200,17 @@ void Heap::Grow(std::size_t Bytes) {
   Poison(Base + Old, New - Old);
   Capacity = New / Granule;
   FreeAt.resize(Capacity / 64);
-  FreeEnd.resize(Capacity / 64);
   BuildTree();
+}
+
+void Heap::TopMoved() {
+  const std::size_t Span = std::min(std::bit_ceil((TopStart >> 6) + 1), Leaves);
+  const std::size_t Now = Leaves / Span;
+  // A larger subtree: its nodes above the old root have not been kept.
+  for (std::size_t I = Root >> 1; I >= Now && I >= 1; I >>= 1)
+    Largest[I] = std::max(Largest[2 * I], Largest[2 * I + 1]);
+  Root = Now;
+  RootReach = Span < Leaves ? Span * 64 : ~std::size_t{0};
 }
 
 std::size_t Heap::LeafValue(std::size_t Word) const {
@@ -202,14 +218,14 @@ std::size_t Heap::LeafValue(std::size_t Word) const {
   for (std::uint64_t Runs = FreeAt[Word]; Runs != 0; Runs &= Runs - 1) {
     const std::size_t G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
     if (G >= LimitGranules) break;
-    Best = std::max(Best, Usable(G, G + Tag[G]));
+    Best = std::max(Best, Usable(G, G + (Tag[G] & LengthMask)));
   }
   return Best;
 }
 
 void Heap::RaiseLeaf(std::size_t Word, std::size_t Length) {
   const auto Value = static_cast<std::uint32_t>(Length);
-  for (std::size_t I = Leaves + Word; I >= 1 && Largest[I] < Value; I >>= 1) Largest[I] = Value;
+  for (std::size_t I = Leaves + Word; I >= Root && Largest[I] < Value; I >>= 1) Largest[I] = Value;
 }
 
 void Heap::RefreshLeaf(std::size_t Word) {
@@ -217,7 +233,7 @@ void Heap::RefreshLeaf(std::size_t Word) {
   const auto Value = static_cast<std::uint32_t>(LeafValue(Word));
   if (Largest[I] == Value) return;
   Largest[I] = Value;
-  for (I >>= 1; I >= 1; I >>= 1) {
+  for (I >>= 1; I >= Root; I >>= 1) {
     const std::uint32_t Larger = std::max(Largest[2 * I], Largest[2 * I + 1]);
     if (Largest[I] == Larger) return;
     Largest[I] = Larger;
@@ -238,6 +254,8 @@ void Heap::BuildTree() {
   Leaves = std::bit_ceil(Words);
   Largest.assign(2 * Leaves, 0);
   RefreshLeaves(0, Words - 1);
+  Root = 1;
+  TopMoved();
 }
 
 }  // namespace platform

@@ -47,7 +47,7 @@ class Heap {
   // The largest block that Allocate can serve now.
   std::size_t MaxAvail() const {
     const std::size_t Top = TopStart < LimitGranules ? LimitGranules - TopStart : 0;
-    const std::size_t Inner = Largest[1];
+    const std::size_t Inner = Largest[Root];
     return (Top > Inner ? Top : Inner) * Granule;
   }
   // All free storage below the limit.
@@ -93,19 +93,25 @@ class Heap {
   std::size_t CapacityBytes() const { return Capacity * Granule; }
   void Grow(std::size_t Bytes);
 
-  static bool IsSet(const Bits& B, std::size_t G) { return (B[G >> 6] >> (G & 63)) & 1; }
+  static std::uint64_t IsSet(const Bits& B, std::size_t G) { return (B[G >> 6] >> (G & 63)) & 1; }
   static void Set(Bits& B, std::size_t G) { B[G >> 6] |= std::uint64_t{1} << (G & 63); }
   static void Clear(Bits& B, std::size_t G) { B[G >> 6] &= ~(std::uint64_t{1} << (G & 63)); }
-  // Makes Start .. End - 1 one free run below the top.
-  void MarkRun(std::size_t Start, std::size_t End) {
-    Set(FreeAt, Start);
-    Set(FreeEnd, End - 1);
-    Tag[Start] = Tag[End - 1] = static_cast<std::uint32_t>(End - Start);
+  // Makes Start .. End - 1 one free run below the top (its start bit is the caller's).
+  void TagRun(std::size_t Start, std::size_t End) {
+    const auto Length = static_cast<std::uint32_t>(End - Start);
+    Tag[End - 1] = Length | RunEndTag;
+    Tag[Start] = Length | RunStartTag | (Length == 1 ? RunEndTag : 0);
+  }
+  // The tag of a free run's first or last granule, or 0 for any other tag.
+  static std::uint32_t RunLength(std::uint32_t T, std::uint32_t Which) {
+    return (T & (BlockTag | Which)) == Which ? T & LengthMask : 0;
   }
 
   // The free runs below the top, by the word of the bitmaps they start in: the leaf of a word
   // holds the largest usable length of a run starting there, inner nodes the larger of their
-  // children.
+  // children. Every run starts below TopStart, so only the smallest subtree that holds the
+  // words up to TopStart's is kept up to date, and searched: its root is Root.
+  void TopMoved();
   std::size_t LeafValue(std::size_t Word) const;
   void RaiseLeaf(std::size_t Word, std::size_t Length);
   void RefreshLeaf(std::size_t Word);
@@ -123,16 +129,21 @@ class Heap {
   std::size_t AvailGranules = 0;
   std::size_t UsedGranules = 0;
   std::size_t BlockCount = 0;
-  // One bit per granule: where a free run below the top starts and where it ends.
+  // One bit per granule: where a free run below the top starts.
   Bits FreeAt;
-  Bits FreeEnd;
   // One word per granule: at a block's first granule its size in bytes with BlockTag added,
-  // at a free run's first and last granule its length in granules. A block's tag goes when
-  // the block goes, so BlockTag marks exactly the granules where a block starts.
+  // at a free run's first and last granule its length in granules with RunStartTag and
+  // RunEndTag. A tag goes when its granule stops being such a boundary, so the tags mark
+  // exactly the granules where blocks start and runs start and end.
   static constexpr std::uint32_t BlockTag = 0x80000000;
+  static constexpr std::uint32_t RunStartTag = 0x40000000;
+  static constexpr std::uint32_t RunEndTag = 0x20000000;
+  static constexpr std::uint32_t LengthMask = 0x1FFFFFFF;
   std::uint32_t* Tag = nullptr;
   std::vector<std::uint32_t> Largest;  // the tree; leaves from index Leaves on
   std::size_t Leaves = 1;
+  std::size_t Root = 1;
+  std::size_t RootReach = 0;  // the first granule beyond the words under Root
 };
 
 }  // namespace platform
