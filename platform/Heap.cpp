@@ -88,23 +88,44 @@ void* Heap::Allocate(std::size_t Size) {
   if (Largest[I] >= N) {
     // First fit: the lowest word holding the start of a run long enough, then its first such
     // run. The top lies above every other run, so it comes last.
-    while (I < Leaves) I = Largest[2 * I] >= N ? 2 * I : 2 * I + 1;
+    // Two levels a step: the child and both pairs of grandchildren are read at once.
+    const std::uint32_t* const Tree = Largest.data();
+    while (2 * I < Leaves) {
+      const bool Left = Tree[2 * I] >= N;
+      const std::size_t Pair = Left ? 4 * I : 4 * I + 2;
+      const std::uint32_t First = Left ? Tree[4 * I] : Tree[4 * I + 2];
+      I = First >= N ? Pair : Pair + 1;
+    }
+    if (I < Leaves) I = Tree[2 * I] >= N ? 2 * I : 2 * I + 1;
     const std::size_t Word = I - Leaves;
-    std::size_t Length;
-    for (std::uint64_t Runs = FreeAt[Word];; Runs &= Runs - 1) {
+    // The word's other runs give its leaf's new value: those before G are all too short.
+    std::size_t Length, Others = 0;
+    std::uint64_t Runs = FreeAt[Word];
+    for (;; Runs &= Runs - 1) {
       G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
       Length = Tag[G] & LengthMask;
-      if (Usable(G, G + Length) >= N) break;
+      const std::size_t Here = Usable(G, G + Length);
+      if (Here >= N) break;
+      Others = std::max(Others, Here);
+    }
+    for (Runs &= Runs - 1; Runs != 0; Runs &= Runs - 1) {
+      const std::size_t Next = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+      Others = std::max(Others, Usable(Next, Next + (Tag[Next] & LengthMask)));
     }
     Clear(FreeAt, G);
+    const std::size_t Rest = Usable(G + N, G + Length);
     if (Length > N) {
       Set(FreeAt, G + N);
       TagRun(G + N, G + Length);
     } else {
       Tag[G + N - 1] = 0;
     }
-    RefreshLeaf(Word);
-    if (Length > N && (G + N) >> 6 != Word) RaiseLeaf((G + N) >> 6, Usable(G + N, G + Length));
+    if ((G + N) >> 6 == Word) {
+      SetLeaf(Word, std::max(Others, Rest));
+    } else {
+      SetLeaf(Word, Others);
+      if (Length > N) RaiseLeaf((G + N) >> 6, Rest);
+    }
   } else if (TopStart + N <= LimitGranules) {
     G = TopStart;
     TopStart += N;
@@ -228,15 +249,19 @@ void Heap::RaiseLeaf(std::size_t Word, std::size_t Length) {
   for (std::size_t I = Leaves + Word; I >= Root && Largest[I] < Value; I >>= 1) Largest[I] = Value;
 }
 
-void Heap::RefreshLeaf(std::size_t Word) {
+void Heap::RefreshLeaf(std::size_t Word) { SetLeaf(Word, LeafValue(Word)); }
+
+void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
+  std::uint32_t* const Tree = Largest.data();
   std::size_t I = Leaves + Word;
-  const auto Value = static_cast<std::uint32_t>(LeafValue(Word));
-  if (Largest[I] == Value) return;
-  Largest[I] = Value;
-  for (I >>= 1; I >= Root; I >>= 1) {
-    const std::uint32_t Larger = std::max(Largest[2 * I], Largest[2 * I + 1]);
-    if (Largest[I] == Larger) return;
-    Largest[I] = Larger;
+  auto Value = static_cast<std::uint32_t>(Length);
+  if (Tree[I] == Value) return;
+  Tree[I] = Value;
+  // The value just written is carried up rather than read back.
+  for (; I > Root; I >>= 1) {
+    Value = std::max(Value, Tree[I ^ 1]);
+    if (Tree[I >> 1] == Value) return;
+    Tree[I >> 1] = Value;
   }
 }
 
