@@ -71,10 +71,10 @@ class Heap {
     if (Offset > CapacityBytes()) NotInTheArena();
     return static_cast<std::uint32_t>(Offset + Granule);
   }
-  // The address a far reference stands for, null for nil.
+  // The address a far reference stands for; null for nil and for a value that names nothing
+  // in the arena, such as the one with all 32 bits set.
   void* FromFarReference(std::uint32_t R) const {
-    if (R == 0) return nullptr;
-    if (R < Granule || R - Granule > CapacityBytes()) NotInTheArena();
+    if (R < Granule || R - Granule > CapacityBytes()) return nullptr;
     return Base + (R - Granule);
   }
 

@@ -273,12 +273,16 @@ TEST_F(HeapTest, far_references_name_blocks_in_32_bits_and_lead_back_to_them) {
   for (std::size_t I = 0; I < Blocks.size(); ++I) H.Release(Blocks[I], Sizes[I]);
 }
 
-TEST_F(HeapTest, a_far_reference_outside_the_heap_is_run_time_error_204) {
+TEST_F(HeapTest, a_far_reference_to_storage_outside_the_heap_is_run_time_error_204) {
   int NotFromTheHeap = 0;
   EXPECT_EXIT(PC.Heap().FarReference(&NotFromTheHeap), testing::ExitedWithCode(204),
               "^Runtime error 204\n$");
-  EXPECT_EXIT(PC.Heap().FromFarReference(0xFFFFFFFFu), testing::ExitedWithCode(204),
-              "^Runtime error 204\n$");
+}
+
+TEST_F(HeapTest, a_value_that_names_nothing_in_the_heap_leads_nowhere) {
+  const std::uint32_t Values[] = {1, 7, 0xFFFFFFFFu,
+                                  static_cast<std::uint32_t>(Heap::MaxLimit + 2 * Heap::Granule)};
+  for (const auto R : Values) EXPECT_EQ(PC.Heap().FromFarReference(R), nullptr) << R;
 }
 
 TEST_F(HeapTest, release_with_a_wrong_size_or_twice_is_run_time_error_204) {
