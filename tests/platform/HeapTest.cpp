@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/HeapGivenBack.h"
@@ -475,6 +476,14 @@ TEST_F(HeapTest, places_and_measures_as_plain_first_fit_does) {
       ASSERT_EQ(H.MaxAvail(), Plain.Largest() * 8) << "step " << Step;
       ASSERT_EQ(H.MemAvail(), Plain.Free() * 8) << "step " << Step;
       ASSERT_EQ(H.Blocks(), Live.size());
+      if (Step % 500 == 0) {
+        // The heap knows exactly the blocks in use, with their sizes: nothing it let go of
+        // still counts as a block.
+        std::vector<std::pair<std::uint32_t, std::size_t>> Expected, Found;
+        for (const auto& [P, Size] : Live) Expected.emplace_back(H.FarReference(P), Size);
+        for (const auto& B : H.LiveBlocks()) Found.emplace_back(B.Reference, B.Size);
+        ASSERT_EQ(Found, Expected) << "step " << Step;
+      }
     }
     for (const auto& [P, Size] : Live) H.Release(P, Size);
     EXPECT_EQ(H.Used(), 0u);
