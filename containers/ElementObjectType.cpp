@@ -57,13 +57,20 @@ ShortInt ElementObjectType::CompareData(const void* Data, Word Count, Word Offse
 
 void ElementObjectType::Swap(ElementObjectType* Other) {
   if (!IsValid(Other) || Other == this) return;
-  // This element's bytes wait in a scratch block while it takes the other's. Each side gives
-  // its old bytes back before it takes the new ones, so no step needs more heap than the
-  // scratch copy did; a side that is refused all the same takes back its own bytes.
+  // This element's bytes wait in a scratch block while it takes the other's; a side that is
+  // refused all the same takes back its own bytes.
   const Word Mine = GetSize();
   const Word Theirs = Other->GetSize();
   MemoryBlockObjectType Scratch;
   Scratch.Init();
+  // On a heap that fragments, bytes given back need not be there to take again, so the swap
+  // only starts when the largest free block could serve the scratch copy and both new
+  // buffers without any of them: then no step is refused and no side is left to put back.
+  const auto Needs = [](Word N) { return N == 0 ? std::size_t{0} : (std::size_t{N} / 8 + 1) * 8; };
+  if (Pc().Heap().MaxAvail() < 2 * Needs(Mine) + Needs(Theirs)) {
+    Scratch.Error();
+    return;
+  }
   if (Mine > 0) {
     Scratch.PutData(GetPointer(0), Mine, 0);
     if (!Scratch.HasData()) {

@@ -87,6 +87,7 @@ class ObjectType {
 //   auto* W = New<WindowObjectType>([](auto& W) { return W.InitRect(1, 1, 10, 5); });
 template <class T, class Constructor>
 T* New(Constructor&& Construct) {
+  static_assert(alignof(T) <= platform::Heap::Granule, "heap blocks are aligned to 8 bytes");
   void* Storage = Pc().Heap().Allocate(sizeof(T));
   T* P = ::new (Storage) T;
   if (!Construct(*P)) {

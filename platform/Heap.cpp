@@ -1,50 +1,286 @@
 #include "platform/Heap.h"
 
-#include <new>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Machine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOOLBOX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOOLBOX_ASAN 1
+#endif
+#endif
+#ifdef TOOLBOX_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform {
 
-// Storage still in use when the heap goes away is deliberately not given back: whoever
-// obtained it still refers to it, and a block nobody refers to is a leak that
-// LeakSanitizer should see.
-Heap::~Heap() = default;
+namespace {
+
+// Under AddressSanitizer free granules and the slack after each block are unaddressable, so a
+// read past a block or after its release is reported as in any other heap.
+void Poison([[maybe_unused]] void* P, [[maybe_unused]] std::size_t Bytes) {
+#ifdef TOOLBOX_ASAN
+  ASAN_POISON_MEMORY_REGION(P, Bytes);
+#endif
+}
+
+void Unpoison([[maybe_unused]] void* P, [[maybe_unused]] std::size_t Bytes) {
+#ifdef TOOLBOX_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(P, Bytes);
+#endif
+}
+
+// The host refused the arena's address space: the machine has no memory at all.
+[[noreturn]] void NoArena() {
+  std::fputs("Runtime error 203\n", stderr);
+  std::_Exit(203);
+}
+
+constexpr std::size_t Page = 4096;
+
+// The size table's bytes for Granules, in whole pages.
+std::size_t TagBytes(std::size_t Granules) {
+  return (Granules * sizeof(std::uint32_t) + Page - 1) / Page * Page;
+}
+
+}  // namespace
+
+Heap::Heap() {
+  void* Arena =
+      ::mmap(nullptr, MaxLimit, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* Tags = ::mmap(nullptr, TagBytes(MaxLimit / Granule), PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (Arena == MAP_FAILED || Tags == MAP_FAILED) NoArena();
+  Base = static_cast<std::byte*>(Arena);
+  Tag = static_cast<std::uint32_t*>(Tags);
+  SetLimit(DefaultLimit);
+}
+
+// Storage still in use when the heap goes away stays mapped: whoever obtained it may still
+// refer to it. The test fixtures check that every block was given back.
+Heap::~Heap() {
+  ::munmap(Tag, TagBytes(MaxLimit / Granule));
+  if (BlockCount == 0) {
+    Unpoison(Base, CapacityBytes());
+    ::munmap(Base, MaxLimit);
+  } else {
+    Poison(Base, CapacityBytes());
+    if (CapacityBytes() < MaxLimit) ::munmap(Base + CapacityBytes(), MaxLimit - CapacityBytes());
+  }
+}
+
+void Heap::NotInTheArena() { RunError(204); }
 
 void* Heap::Allocate(std::size_t Size) {
   if (Size == 0) return nullptr;
-  if (Size > MaxAvail()) RunError(203);
-  void* P = ::operator new(Size);
-  Live.emplace(P, Size);
-  ById.push_back(P);
-  Ids.emplace(P, static_cast<std::uint32_t>(ById.size()));
-  UsedBytes += Size;
+  if (Size > CapacityBytes()) RunError(203);
+  const std::size_t N = (Size + Granule - 1) / Granule;
+  std::size_t I = Root;
+  std::size_t G;
+  if (Largest[I] >= N) {
+    // First fit: the lowest word holding the start of a run long enough, then its first such
+    // run. The top lies above every other run, so it comes last.
+    // Two levels a step: the child and both pairs of grandchildren are read at once.
+    const std::uint32_t* const Tree = Largest.data();
+    while (2 * I < Leaves) {
+      const bool Left = Tree[2 * I] >= N;
+      const std::size_t Pair = Left ? 4 * I : 4 * I + 2;
+      const std::uint32_t First = Left ? Tree[4 * I] : Tree[4 * I + 2];
+      I = First >= N ? Pair : Pair + 1;
+    }
+    if (I < Leaves) I = Tree[2 * I] >= N ? 2 * I : 2 * I + 1;
+    const std::size_t Word = I - Leaves;
+    // The word's other runs give its leaf's new value: those before G are all too short.
+    std::size_t Length, Others = 0;
+    std::uint64_t Runs = FreeAt[Word];
+    for (;; Runs &= Runs - 1) {
+      G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+      Length = Tag[G] & LengthMask;
+      const std::size_t Here = Usable(G, G + Length);
+      if (Here >= N) break;
+      Others = std::max(Others, Here);
+    }
+    for (Runs &= Runs - 1; Runs != 0; Runs &= Runs - 1) {
+      const std::size_t Next = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+      Others = std::max(Others, Usable(Next, Next + (Tag[Next] & LengthMask)));
+    }
+    Clear(FreeAt, G);
+    const std::size_t Rest = Usable(G + N, G + Length);
+    if (Length > N) {
+      Set(FreeAt, G + N);
+      TagRun(G + N, G + Length);
+    } else {
+      Tag[G + N - 1] = 0;
+    }
+    if ((G + N) >> 6 == Word) {
+      SetLeaf(Word, std::max(Others, Rest));
+    } else {
+      SetLeaf(Word, Others);
+      if (Length > N) RaiseLeaf((G + N) >> 6, Rest);
+    }
+  } else if (TopStart + N <= LimitGranules) {
+    G = TopStart;
+    TopStart += N;
+    if (TopStart >= RootReach) TopMoved();
+  } else {
+    RunError(203);
+  }
+  Tag[G] = static_cast<std::uint32_t>(Size) | BlockTag;
+  AvailGranules -= N;
+  UsedGranules += N;
+  ++BlockCount;
+  void* P = Base + G * Granule;
+  Unpoison(P, Size);
   return P;
 }
 
 void Heap::Release(void* P, std::size_t Size) {
   if (P == nullptr && Size == 0) return;
-  auto It = Live.find(P);
-  if (It == Live.end() || It->second != Size) RunError(204);
-  Live.erase(It);
-  ById[Ids[P] - 1] = nullptr;
-  Ids.erase(P);
-  UsedBytes -= Size;
-  ::operator delete(P);
+  const auto Offset = reinterpret_cast<std::uintptr_t>(P) - reinterpret_cast<std::uintptr_t>(Base);
+  if (P == nullptr || Size == 0 || Size > CapacityBytes() || Offset >= CapacityBytes() ||
+      Offset % Granule != 0)
+    RunError(204);
+  const std::size_t G = Offset / Granule;
+  // A block starts at G and was obtained with exactly Size bytes.
+  if (Tag[G] != (Size | BlockTag)) RunError(204);
+  Tag[G] = 0;
+  const std::size_t N = (Size + Granule - 1) / Granule;
+  const std::size_t End = G + N;
+  if (G < LimitGranules) AvailGranules += std::min(N, LimitGranules - G);
+  UsedGranules -= N;
+  --BlockCount;
+  Poison(P, N * Granule);
+
+  // Merged with the free runs on either side, if they are free. Whether they are is as likely
+  // as not, so it is worked into the numbers rather than branched on.
+  const std::size_t Before = G - (G != 0);  // the granule before, or G itself at the bottom
+  const std::uint32_t BeforeLength = RunLength(Tag[Before], RunEndTag);
+  const std::size_t From = G - BeforeLength;
+  if (BeforeLength != 0) Tag[Before] = 0;
+  if (End == TopStart) {
+    TopStart = From;
+    TopMoved();
+    if (BeforeLength != 0) {
+      Tag[From] = 0;
+      Clear(FreeAt, From);
+      RefreshLeaf(From >> 6);
+    }
+    return;
+  }
+  const std::uint32_t AfterLength = RunLength(Tag[End], RunStartTag);
+  const std::uint64_t AfterFree = AfterLength != 0;
+  const std::size_t To = End + AfterLength;
+  Tag[End] &= 0 - static_cast<std::uint32_t>(AfterFree ^ 1);
+  FreeAt[End >> 6] &= ~(AfterFree << (End & 63));
+  Set(FreeAt, From);
+  TagRun(From, To);
+  RaiseLeaf(From >> 6, Usable(From, To));
+  if (AfterFree && End >> 6 != From >> 6) RefreshLeaf(End >> 6);
 }
 
-std::size_t Heap::MaxAvail() const { return UsedBytes >= LimitBytes ? 0 : LimitBytes - UsedBytes; }
-
-std::size_t Heap::MemAvail() const { return MaxAvail(); }
-
-std::uint32_t Heap::FarReference(const void* P) const {
-  if (P == nullptr) return 0;
-  auto It = Ids.find(P);
-  return It == Ids.end() ? 0 : It->second;
+void Heap::SetLimit(std::size_t Bytes) {
+  LimitBytes = Bytes;
+  const std::size_t Wanted = std::min(Bytes, MaxLimit);
+  if (Wanted > CapacityBytes()) Grow(Wanted);
+  const std::size_t Old = LimitGranules;
+  LimitGranules = Wanted / Granule;
+  AvailGranules = Usable(TopStart, Capacity);
+  for (std::size_t Word = 0; Word < FreeAt.size(); ++Word)
+    for (std::uint64_t Runs = FreeAt[Word]; Runs != 0; Runs &= Runs - 1) {
+      const std::size_t G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+      AvailGranules += Usable(G, G + (Tag[G] & LengthMask));
+    }
+  // What each run can serve changes for the runs that reach past the lower of the two limits.
+  const std::size_t High = std::min(std::max(Old, LimitGranules), Capacity);
+  if (Old != LimitGranules && High > 0) RefreshLeaves(0, (High - 1) >> 6);
 }
 
-void* Heap::FromFarReference(std::uint32_t R) const {
-  return R == 0 || R > ById.size() ? nullptr : ById[R - 1];
+std::vector<Heap::BlockInfo> Heap::LiveBlocks() const {
+  std::vector<BlockInfo> Found;
+  for (std::size_t G = 0; G < TopStart; ++G)
+    if ((Tag[G] & BlockTag) != 0)
+      Found.push_back({static_cast<std::uint32_t>(G * Granule + Granule), Tag[G] & ~BlockTag});
+  return Found;
+}
+
+void Heap::Grow(std::size_t Bytes) {
+  const std::size_t Old = CapacityBytes();
+  const std::size_t New = std::min((Bytes + Page - 1) / Page * Page, MaxLimit);
+  if (New <= Old) return;
+  if (::mprotect(Base + Old, New - Old, PROT_READ | PROT_WRITE) != 0 ||
+      ::mprotect(Tag, TagBytes(New / Granule), PROT_READ | PROT_WRITE) != 0)
+    NoArena();
+  Poison(Base + Old, New - Old);
+  Capacity = New / Granule;
+  FreeAt.resize(Capacity / 64);
+  BuildTree();
+}
+
+void Heap::TopMoved() {
+  const std::size_t Span = std::min(std::bit_ceil((TopStart >> 6) + 1), Leaves);
+  const std::size_t Now = Leaves / Span;
+  // A larger subtree: its nodes above the old root have not been kept.
+  for (std::size_t I = Root >> 1; I >= Now && I >= 1; I >>= 1)
+    Largest[I] = std::max(Largest[2 * I], Largest[2 * I + 1]);
+  Root = Now;
+  RootReach = Span < Leaves ? Span * 64 : ~std::size_t{0};
+}
+
+std::size_t Heap::LeafValue(std::size_t Word) const {
+  std::size_t Best = 0;
+  for (std::uint64_t Runs = FreeAt[Word]; Runs != 0; Runs &= Runs - 1) {
+    const std::size_t G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+    if (G >= LimitGranules) break;
+    Best = std::max(Best, Usable(G, G + (Tag[G] & LengthMask)));
+  }
+  return Best;
+}
+
+void Heap::RaiseLeaf(std::size_t Word, std::size_t Length) {
+  const auto Value = static_cast<std::uint32_t>(Length);
+  for (std::size_t I = Leaves + Word; I >= Root && Largest[I] < Value; I >>= 1) Largest[I] = Value;
+}
+
+void Heap::RefreshLeaf(std::size_t Word) { SetLeaf(Word, LeafValue(Word)); }
+
+void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
+  std::uint32_t* const Tree = Largest.data();
+  std::size_t I = Leaves + Word;
+  auto Value = static_cast<std::uint32_t>(Length);
+  if (Tree[I] == Value) return;
+  Tree[I] = Value;
+  // The value just written is carried up rather than read back.
+  for (; I > Root; I >>= 1) {
+    Value = std::max(Value, Tree[I ^ 1]);
+    if (Tree[I >> 1] == Value) return;
+    Tree[I >> 1] = Value;
+  }
+}
+
+void Heap::RefreshLeaves(std::size_t First, std::size_t Last) {
+  for (std::size_t Word = First; Word <= Last; ++Word)
+    Largest[Leaves + Word] = static_cast<std::uint32_t>(LeafValue(Word));
+  for (std::size_t Low = (Leaves + First) >> 1, High = (Leaves + Last) >> 1; Low >= 1;
+       Low >>= 1, High >>= 1)
+    for (std::size_t I = Low; I <= High; ++I)
+      Largest[I] = std::max(Largest[2 * I], Largest[2 * I + 1]);
+}
+
+void Heap::BuildTree() {
+  const std::size_t Words = Capacity / 64;
+  Leaves = std::bit_ceil(Words);
+  Largest.assign(2 * Leaves, 0);
+  RefreshLeaves(0, Words - 1);
+  Root = 1;
+  TopMoved();
 }
 
 }  // namespace platform

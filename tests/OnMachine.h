@@ -1,7 +1,8 @@
 #pragma once
 // A fresh emulated PC for each test, made current for the toolbox, with the unit-wide
 // settings that tests change put back to their initial values and the strings unit's case
-// tables built, as the start-ups after the strings unit find them.
+// tables built, as the start-ups after the strings unit find them. When the test ends, every
+// heap block it made must have been given back.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/Machine.h"
 #include "screen/ScreenSettings.h"
 #include "strings/StringFunctions.h"
+#include "tests/HeapGivenBack.h"
 
 class OnMachine : public testing::Test {
  protected:
@@ -42,4 +44,5 @@ class OnMachine : public testing::Test {
 
   platform::Machine PC;
   platform::UseMachine Current{PC};
+  HeapGivenBack HeapCheck{PC.Heap()};
 };

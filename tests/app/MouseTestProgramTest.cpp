@@ -109,6 +109,7 @@ TEST_F(MouseTestProgramTest, right_button_shows_in_the_fourth_line) {
 TEST_F(MouseTestProgramTest, one_button_alone_does_not_stop_it) {
   for (int Button : {Left, Right}) {
     platform::Machine Fresh;
+    const HeapGivenBack FreshCheck(Fresh.Heap());
     platform::UseMachine Use(Fresh);
     platform::HeadlessFrontEnd Script(Fresh, 1000);
     Script.After(1).Press(Button);

@@ -132,8 +132,10 @@ TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_grow_refuses_the_add
 TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_shrink_keeps_its_block) {
   Step(
       [] {
+        // Made at its full size: growing step by step would leave the old blocks free below,
+        // room enough for every smaller block whatever the limit.
         auto O = std::make_unique<Listed<VirtualListObjectType>>();
-        O->L.Init(0, 2, 8);
+        O->L.Init(8, 2, 8);
         AddValues(O->L, {1, 2, 3, 4, 5, 6});
         O->Mark();
         return O;

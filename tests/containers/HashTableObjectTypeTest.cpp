@@ -776,11 +776,13 @@ TEST_F(HashTableTest, streams_that_cannot_give_a_table_load_none) {
 
 TEST_F(HashTableTest, init_with_the_heap_stepped_gives_no_table_one_not_ready_or_a_whole_one) {
   bool SawNone = false, SawNotReady = false, SawReady = false;
-  for (std::size_t Room = 0; Room <= 31 * 4 + 64; ++Room) {
+  // 32 positions: the heap's largest block can hold the 128 bytes of references while a memory
+  // block's own test, which asks one granule more, still refuses them.
+  for (std::size_t Room = 0; Room <= 32 * 4 + 64; ++Room) {
     LeaveFree(Room);
     ContainerError = false;
     HashTableObjectType T;
-    const bool Made = T.Init(31, 0, 4);
+    const bool Made = T.Init(32, 0, 4);
     NoLimit();
     if (!Made) {
       SawNone = true;
@@ -792,7 +794,7 @@ TEST_F(HashTableTest, init_with_the_heap_stepped_gives_no_table_one_not_ready_or
       T.Done();
     } else {
       SawReady = true;
-      EXPECT_EQ(T.Capacity(), 31) << Room;
+      EXPECT_EQ(T.Capacity(), 32) << Room;
       EXPECT_EQ(T.Count(), 0) << Room;
       EXPECT_FALSE(ContainerError) << Room;
       const Bytes K = Text("abcd");

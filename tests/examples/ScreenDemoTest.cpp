@@ -73,6 +73,7 @@ TEST_F(ScreenDemoTest, escape_ends_it_in_any_scene) {
   for (const long Pass : {3L, 1005L}) {
     SCOPED_TRACE(Pass);
     platform::Machine M;
+    const HeapGivenBack MachineCheck(M.Heap());
     platform::UseMachine Here(M);
     platform::HeadlessFrontEnd Script(M, 20000);
     if (Pass > 1000) Script.After(1000).Type(platform::Keys::Space);

@@ -40,7 +40,7 @@ TEST_F(MemoryBlockTest, init_sized_gives_a_block_of_that_size_and_zero_fill_clea
   ASSERT_TRUE(B.InitSized(100));
   EXPECT_TRUE(B.HasData());
   EXPECT_EQ(B.GetSize(), 100);
-  EXPECT_EQ(PC.Heap().Used(), 100u);
+  EXPECT_EQ(PC.Heap().Used(), 104u) << "in whole 8-byte granules";
   const auto Bytes = Pattern(100);
   B.PutData(Bytes.data(), 100, 0);
   EXPECT_EQ(Contents(B), Bytes);
@@ -363,7 +363,7 @@ TEST_F(MemoryBlockTest, release_empties_the_block_and_allocate_gives_a_held_buff
   B.Allocate(50);
   B.Allocate(70);
   EXPECT_EQ(B.GetSize(), 70);
-  EXPECT_EQ(PC.Heap().Used(), 70u) << "the 50 bytes went back";
+  EXPECT_EQ(PC.Heap().Used(), 72u) << "the 50 bytes went back";
   EXPECT_EQ(PC.Heap().Blocks(), 1u);
   B.Done();
   EXPECT_EQ(PC.Heap().Blocks(), 0u);

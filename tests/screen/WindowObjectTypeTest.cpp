@@ -30,6 +30,12 @@ Word Pattern(int Column, int Row) {
 
 constexpr Word Blank = 0x0700;  // character 0 in light grey on black
 
+// What a buffer of Bytes takes from the heap: whole 8-byte granules.
+std::size_t HeapTaken(std::size_t Bytes) {
+  constexpr std::size_t Granule = platform::Heap::Granule;
+  return (Bytes + Granule - 1) / Granule * Granule;
+}
+
 struct Rect {
   int X1, Y1, X2, Y2;
   bool Holds(int X, int Y) const { return X >= X1 && X <= X2 && Y >= Y1 && Y <= Y2; }
@@ -109,7 +115,7 @@ TEST_F(WindowObjectTypeTest, init_capture_copies_the_rectangle_and_dismiss_puts_
     EXPECT_EQ(W.Width(), C.Bounds.X2 - C.Bounds.X1 + 1);
     EXPECT_EQ(W.Height(), C.Bounds.Y2 - C.Bounds.Y1 + 1);
     EXPECT_EQ(W.BufferSize(), C.Size);
-    EXPECT_EQ(PC.Heap().Used(), HeapBefore + C.Size);
+    EXPECT_EQ(PC.Heap().Used(), HeapBefore + HeapTaken(C.Size));
     EXPECT_EQ(W.BufferOffset(static_cast<Byte>(C.Bounds.X1), static_cast<Byte>(C.Bounds.Y1)), 0);
     EXPECT_EQ(W.BufferOffset(static_cast<Byte>(C.Bounds.X2), static_cast<Byte>(C.Bounds.Y2)),
               (W.Width() * W.Height() - 1) * 2);
@@ -692,7 +698,8 @@ TEST_F(WindowObjectTypeTest, reshape_keeps_the_cells_in_both_rectangles) {
     ExpectBounds(W, C.Bounds);
     const auto Cells = (C.Bounds.X2 - C.Bounds.X1 + 1) * (C.Bounds.Y2 - C.Bounds.Y1 + 1);
     EXPECT_EQ(W.BufferSize(), Cells * 2);
-    EXPECT_EQ(PC.Heap().Used(), HeapBefore - 168 + W.BufferSize()) << "the old cells given back";
+    EXPECT_EQ(PC.Heap().Used(), HeapBefore - 168 + HeapTaken(W.BufferSize()))
+        << "the old cells given back";
     ExpectWindow(W, [&](int X, int Y) { return Old.Holds(X, Y) ? Pattern(X, Y) : Blank; });
     EXPECT_EQ(W.GetAttr(), 0x07);
     EXPECT_EQ(W.GetX(), 1);

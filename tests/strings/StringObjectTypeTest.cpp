@@ -420,14 +420,14 @@ TEST_F(StringObjectTypeTest, an_owned_text_is_replaced_and_released) {
   S.InitOwned();
   EXPECT_FALSE(S.IsBorrowed());
   S.SetText("@C@ab");
-  EXPECT_EQ(PC.Heap().Used(), Used + 32 + 6);
+  EXPECT_EQ(PC.Heap().Used(), Used + 32 + 8) << "6 bytes take a granule";
   EXPECT_EQ(S.GetAligned(4), ShortString(" ab "));
   const ShortString* Before = S.GetTextPtr();
   S.SetText("@R@cd");  // same length: copied over
   EXPECT_EQ(S.GetTextPtr(), Before);
   EXPECT_EQ(S.GetAligned(4), ShortString("  cd"));
   S.SetText("longer text");
-  EXPECT_EQ(PC.Heap().Used(), Used + 32 + 12);
+  EXPECT_EQ(PC.Heap().Used(), Used + 32 + 16) << "12 bytes take two granules";
   EXPECT_EQ(S.GetPlainText(), ShortString("longer text"));
   S.SetText("");
   EXPECT_FALSE(S.HasText());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/terminal/Cp437.h"
+#include "tests/HeapGivenBack.h"
 #include "tests/terminal/ScreenModel.h"
 
 using platform::Machine;
@@ -276,6 +277,7 @@ class Pointer : public testing::Test {
     }
   }
   Machine PC;
+  HeapGivenBack HeapCheck{PC.Heap()};
 };
 
 TEST_F(Pointer, the_pointer_cell_is_inverted_and_keeps_its_character) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/HeapGivenBack.h"
 #include "tests/terminal/Pty.h"
 #include "tests/terminal/ScreenModel.h"
 
@@ -77,6 +78,7 @@ class FrontEnd : public testing::Test {
 
   Pty P{100, 30};
   Machine PC;
+  HeapGivenBack HeapCheck{PC.Heap()};
   std::unique_ptr<TerminalFrontEnd> Terminal;
   ScreenModel Model{100, 30};
 };
