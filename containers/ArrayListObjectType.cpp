@@ -82,9 +82,13 @@ void ArrayListObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  if (First > 1 && Capacity() <= Last) Pack();
-  if (Capacity() <= Last) AdjustCapacity();
-  if (Capacity() > Last) {
+  Word Room = Capacity();
+  if (First > 1 && Room <= Last) Pack();
+  if (Room <= Last) {
+    AdjustCapacity();
+    Room = Capacity();
+  }
+  if (Room > Last) {
     ++Last;
     MoveBytes(Data, Position(Last), ElementSize);
   } else {
@@ -171,17 +175,14 @@ Word ArrayListObjectType::Count() const {
   return static_cast<Word>(Last - First + 1);
 }
 
-Word ArrayListObjectType::Capacity() const {
-  return IsReady() ? static_cast<Word>(Storage.GetSize() / ElementSize) : Word{0};
-}
+Word ArrayListObjectType::Capacity() const { return IsReady() ? WholePositions() : Word{0}; }
 
 bool ArrayListObjectType::IsEmpty() const { return Count() == 0; }
 
 bool ArrayListObjectType::CanAdd() const { return First > 1 || Last < Capacity(); }
 
 bool ArrayListObjectType::IsReady() const {
-  return IsValid(this) && Storage.HasData() && ElementSize != 0 &&
-         Storage.GetSize() % ElementSize == 0;
+  return IsValid(this) && Storage.HasData() && WholePositions() != 0;
 }
 
 bool ArrayListObjectType::CanModify() const { return IsReady(); }
@@ -263,10 +264,20 @@ void ArrayListObjectType::Fields(FieldVisitor& V) {
   V(ElementSize)(First)(Last)(Storage);
 }
 
+Word ArrayListObjectType::WholePositions() const {
+  const Word Bytes = Storage.HeldSize();
+  if (Bytes != MemoBytes || ElementSize != MemoElementSize) {
+    MemoBytes = Bytes;
+    MemoElementSize = ElementSize;
+    MemoPositions = ElementSize == 0 || Bytes % ElementSize != 0
+                        ? Word{0}
+                        : static_cast<Word>(Bytes / ElementSize);
+  }
+  return MemoPositions;
+}
+
 Byte* ArrayListObjectType::Position(Word Index) const {
-  // The block's bytes are the list's own; reading them does not change the block.
-  Byte* Base = const_cast<MemoryBlockObjectType&>(Storage).GetPointer(0);
-  return Base + static_cast<std::size_t>(Index - 1) * ElementSize;
+  return Storage.HeldData() + static_cast<std::size_t>(Index - 1) * ElementSize;
 }
 
 void ArrayListObjectType::MovePositions(Long From, Long To, Long N) {

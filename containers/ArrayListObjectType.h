@@ -72,6 +72,9 @@ class ArrayListObjectType : public CollectionObjectType {
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
 
+  // The block's size div ElementSize when it divides into whole positions, otherwise 0.
+  // Every operation asks, so the answer is kept for the sizes it was worked out from.
+  Word WholePositions() const;
   // Position Index's bytes, for positions 1..Capacity + 1 of a ready list.
   Byte* Position(Word Index) const;
   // Moves Count positions from position From to position To, overlap-safe.
@@ -82,4 +85,9 @@ class ArrayListObjectType : public CollectionObjectType {
   Word First = 0;
   Word Last = 0;
   MemoryBlockObjectType Storage;
+
+ private:
+  mutable Word MemoBytes = 0;
+  mutable Word MemoElementSize = 0;
+  mutable Word MemoPositions = 0;
 };

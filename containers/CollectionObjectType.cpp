@@ -78,8 +78,9 @@ bool CollectionObjectType::IsSameType(const ObjectType* Other) const {
 }
 
 void CollectionObjectType::Exchange(Word I, Word J) {
-  if (!IsValidIndex(I) || !IsValidIndex(J) || GetPointer(I) == nullptr ||
-      GetPointer(J) == nullptr) {
+  void* const A = IsValidIndex(I) ? GetPointer(I) : nullptr;
+  const void* const B = IsValidIndex(J) ? GetPointer(J) : nullptr;
+  if (A == nullptr || B == nullptr) {
     Error();
     return;
   }
@@ -89,8 +90,8 @@ void CollectionObjectType::Exchange(Word I, Word J) {
     Error();
     return;
   }
-  std::memcpy(Scratch.Get(), GetPointer(I), Size);
-  PutItem(I, GetPointer(J));
+  std::memcpy(Scratch.Get(), A, Size);
+  PutItem(I, B);
   PutItem(J, Scratch.Get());
 }
 

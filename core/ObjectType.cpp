@@ -81,12 +81,6 @@ bool ObjectType::IsSameType(const ObjectType* Other) const { return HasSameType(
 
 ShortString ObjectType::TypeName() const { return "ObjectType"; }
 
-bool ObjectType::IsValid(const ObjectType* P) {
-  if (P == nullptr || P->Link == nullptr) return false;
-  const TypeDescriptor& D = *P->Link;
-  return D.InstanceSize > 0 && D.SizeCheck == -D.InstanceSize;
-}
-
 bool ObjectType::HasSameType(const ObjectType* Other) const {
   return Other != nullptr && Link == Other->Link;
 }

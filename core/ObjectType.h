@@ -51,7 +51,10 @@ class ObjectType {
   virtual ShortString TypeName() const;
 
   // True for a constructed object: not null, InstanceSize > 0 and SizeCheck = -InstanceSize.
-  static bool IsValid(const ObjectType* P);
+  static bool IsValid(const ObjectType* P) {
+    if (P == nullptr || P->Link == nullptr) return false;
+    return P->Link->InstanceSize > 0 && P->Link->SizeCheck == -P->Link->InstanceSize;
+  }
   // The two instances link to the same descriptor. False for a null Other.
   bool HasSameType(const ObjectType* Other) const;
 

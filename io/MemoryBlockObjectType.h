@@ -58,6 +58,10 @@ class MemoryBlockObjectType : public ObjectType {
   virtual void Error();
 
   bool HasData() const { return Data != nullptr && Size > 0; }
+  // GetSize and GetPointer(0) without the call through the table, for the hot paths of the
+  // containers that keep their elements in a block.
+  Word HeldSize() const { return HasData() ? Size : Word{0}; }
+  Byte* HeldData() const { return HasData() ? Data : nullptr; }
   // The heap's largest free block takes NewSize bytes rounded up to the next multiple of 8
   // above it: 0 needs 8, 10 needs 16, 16 needs 24.
   static bool CanAllocate(Word NewSize);

@@ -1,0 +1,226 @@
+// The rules every container shares, run on each kind: a container joins by adding its maker
+// to CollectionMakers.h and its type to the list below.
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "containers/IteratorObjectType.h"
+#include "tests/containers/CollectionMakers.h"
+#include "tests/containers/ContainerTest.h"
+
+namespace {
+
+template <class T>
+class CollectionConformance : public ContainerTest {
+ protected:
+  using Maker = CollectionMaker<T>;
+  static constexpr Word Room = 64;
+
+  void SetUp() override {
+    ASSERT_TRUE(Maker::Make(C, Room, 8));
+    Start = Heap().Blocks();
+  }
+  void TearDown() override {
+    if (ObjectType::IsValid(&C)) C.Done();
+  }
+
+  void AddValues(const std::vector<std::uint64_t>& Vs) {
+    for (const auto V : Vs) {
+      const Element8 E = E8(V);
+      C.Add(E.data());
+    }
+  }
+  // The values as the walks meet them, sorted: what the collection holds, in any order.
+  std::multiset<std::uint64_t> Held() {
+    std::multiset<std::uint64_t> H;
+    C.ForEach([&](void* P, bool&) { H.insert(ValueOf(P)); });
+    return H;
+  }
+
+  T C;
+  std::size_t Start = 0;
+};
+
+using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType>;
+TYPED_TEST_SUITE(CollectionConformance, Kinds);
+
+TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_index_of_says) {
+  this->AddValues({5, 3, 9, 1, 7});
+  EXPECT_EQ(this->C.Count(), 5);
+  EXPECT_FALSE(this->C.IsEmpty());
+  for (const std::uint64_t V : std::vector<std::uint64_t>{5, 3, 9, 1, 7}) {
+    const Element8 E = E8(V);
+    const Word I = this->C.IndexOf(E.data());
+    ASSERT_NE(I, 0) << V;
+    EXPECT_EQ(ValueOf(this->C.GetPointer(I)), V);
+    EXPECT_EQ(this->C.CompareWith(I, E.data()), 0);
+  }
+  const Element8 Absent = E8(4);
+  EXPECT_EQ(this->C.IndexOf(Absent.data()), 0);
+  EXPECT_EQ(this->C.IndexOf(nullptr), 0);
+  if (TestFixture::Maker::KeepsAddOrder) {
+    EXPECT_EQ(ContainerTest::Values(this->C), (std::vector<std::uint64_t>{5, 3, 9, 1, 7}));
+  }
+  EXPECT_FALSE(ContainerError);
+}
+
+TYPED_TEST(CollectionConformance, for_each_meets_every_element_once) {
+  this->AddValues({4, 4, 2, 8});
+  EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 4, 8}));
+}
+
+TYPED_TEST(CollectionConformance, for_each_on_an_empty_collection_records_an_error) {
+  int Calls = 0;
+  this->C.ForEach([&](void*, bool&) { ++Calls; });
+  EXPECT_EQ(Calls, 0);
+  EXPECT_TRUE(ContainerError);
+}
+
+TYPED_TEST(CollectionConformance, an_action_that_stops_ends_the_walk) {
+  this->AddValues({1, 2, 3, 4});
+  int Calls = 0;
+  this->C.ForEach([&](void*, bool& Continue) { Continue = ++Calls < 2; });
+  EXPECT_EQ(Calls, 2);
+}
+
+TYPED_TEST(CollectionConformance, stored_and_loaded_back_is_equal_and_stores_the_same_bytes) {
+  this->AddValues({10, 20, 30});
+  const std::vector<Byte> Bytes = ContainerTest::Stored(this->C);
+  MemoryStream S;
+  ContainerTest::Fill(S, Bytes);
+  TypeParam Loaded;
+  ASSERT_TRUE(TestFixture::Maker::Load(Loaded, &S));
+  EXPECT_TRUE(Loaded.IsEqual(&this->C));
+  EXPECT_TRUE(this->C.IsEqual(&Loaded));
+  EXPECT_EQ(ContainerTest::Stored(Loaded), Bytes);
+  Loaded.Done();
+  S.Done();
+  EXPECT_FALSE(ContainerError);
+}
+
+TYPED_TEST(CollectionConformance, an_empty_collection_round_trips_too) {
+  const std::vector<Byte> Bytes = ContainerTest::Stored(this->C);
+  MemoryStream S;
+  ContainerTest::Fill(S, Bytes);
+  TypeParam Loaded;
+  ASSERT_TRUE(TestFixture::Maker::Load(Loaded, &S));
+  EXPECT_EQ(Loaded.Count(), 0);
+  EXPECT_EQ(ContainerTest::Stored(Loaded), Bytes);
+  Loaded.Done();
+  S.Done();
+}
+
+TYPED_TEST(CollectionConformance, equality_needs_the_same_elements_and_element_size) {
+  this->AddValues({1, 2});
+  TypeParam Other;
+  ASSERT_TRUE(TestFixture::Maker::Make(Other, 8, 8));
+  const Element8 A = E8(1), B = E8(3);
+  Other.Add(A.data());
+  Other.Add(B.data());
+  EXPECT_FALSE(this->C.IsEqual(&Other));
+  EXPECT_TRUE(this->C.IsSameType(&Other));
+  Other.Done();
+
+  ArrayListObjectType Narrow;
+  ASSERT_TRUE(Narrow.Init(4, 4));
+  EXPECT_FALSE(this->C.IsSameType(&Narrow));
+  EXPECT_FALSE(this->C.IsEqual(&Narrow));
+  Narrow.Done();
+  ArrayListObjectType Wide;
+  ASSERT_TRUE(Wide.Init(4, 8));
+  // Kinds are not compared: an array list of the same element size is of the same type.
+  EXPECT_TRUE(this->C.IsSameType(&Wide));
+  Wide.Done();
+  EXPECT_FALSE(this->C.IsSameType(nullptr));
+  EXPECT_FALSE(this->C.IsEqual(nullptr));
+}
+
+TYPED_TEST(CollectionConformance, clear_empties_and_the_collection_stays_usable) {
+  this->AddValues({1, 2, 3});
+  this->C.Clear();
+  EXPECT_EQ(this->C.Count(), 0);
+  EXPECT_TRUE(this->C.IsEmpty());
+  this->AddValues({7});
+  EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{7}));
+}
+
+TYPED_TEST(CollectionConformance, sorting_by_either_method_matches_std_sort) {
+  if (!this->C.CanSort()) GTEST_SKIP() << "this kind keeps an order of its own";
+  std::mt19937 Random(7);
+  std::vector<std::uint64_t> Vs(40);
+  for (auto& V : Vs) V = Random() % 25;
+  for (const Byte Method : {SortByMerge, SortByQuick}) {
+    for (const Byte Order : {OrderAscending, OrderDescending}) {
+      this->C.Clear();
+      this->AddValues(Vs);
+      this->C.Sort(Order, Method);
+      std::vector<std::uint64_t> Want = Vs;
+      std::sort(Want.begin(), Want.end());
+      if (Order == OrderDescending) std::reverse(Want.begin(), Want.end());
+      EXPECT_EQ(ContainerTest::Values(this->C), Want) << int(Method) << int(Order);
+      EXPECT_TRUE(this->C.IsSorted(Order));
+    }
+  }
+  EXPECT_FALSE(ContainerError);
+}
+
+TYPED_TEST(CollectionConformance, an_unknown_sort_method_changes_nothing) {
+  this->AddValues({3, 1, 2});
+  const auto Before = ContainerTest::Values(this->C);
+  this->C.Sort(OrderAscending, 7);
+  EXPECT_EQ(ContainerTest::Values(this->C), Before);
+}
+
+TYPED_TEST(CollectionConformance, an_iterator_walks_indexes_1_to_count) {
+  this->AddValues({6, 5, 4});
+  IteratorObjectType* It = this->C.CreateIterator();
+  ASSERT_NE(It, nullptr);
+  std::multiset<std::uint64_t> Met;
+  for (; !It->AtEnd(); It->Next())
+    if (const void* P = It->Current()) Met.insert(ValueOf(P));
+  EXPECT_EQ(It->GetPosition(), 4);
+  EXPECT_EQ(Met, (std::multiset<std::uint64_t>{4, 5, 6}));
+  It->Free();
+  EXPECT_EQ(this->C.Count(), 3);
+}
+
+TYPED_TEST(CollectionConformance, copies_all_elements_to_and_from_another_collection) {
+  this->AddValues({2, 4, 6});
+  ArrayListObjectType Copy;
+  ASSERT_TRUE(Copy.Init(8, 8));
+  this->C.AddAllTo(&Copy);
+  EXPECT_EQ(Copy.Count(), 3);
+  this->C.Clear();
+  this->C.AddAllFrom(&Copy);
+  EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 6}));
+  Copy.Done();
+  this->C.AddAllFrom(nullptr);
+  EXPECT_TRUE(ContainerError);
+}
+
+// Each Add either takes the element whole or is refused and changes nothing, however little
+// room the heap has left; and whatever was taken is given back by Done.
+TYPED_TEST(CollectionConformance, adding_under_a_short_heap_takes_or_refuses_whole_elements) {
+  for (std::size_t Free = 0; Free <= 96; Free += 4) {
+    this->C.Clear();
+    this->LeaveFree(Free);
+    std::vector<std::uint64_t> Taken;
+    for (std::uint64_t V = 1; V <= 80; ++V) {
+      ContainerError = false;
+      const Word Before = this->C.Count();
+      const Element8 E = E8(V);
+      this->C.Add(E.data());
+      if (ContainerError) {
+        EXPECT_EQ(this->C.Count(), Before);
+      } else {
+        ASSERT_EQ(this->C.Count(), Before + 1);
+        Taken.push_back(V);
+      }
+    }
+    EXPECT_EQ(this->Held(), std::multiset<std::uint64_t>(Taken.begin(), Taken.end())) << Free;
+    this->Heap().SetLimit(platform::Heap::DefaultLimit);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// How the typed suite of the collection interface makes each container: one maker per type,
+// saying how to construct it with room for a number of elements of a size, how to load it,
+// and which of the shared rules its kind departs from.
+
+#include "containers/ArrayListObjectType.h"
+#include "containers/PointerListObjectType.h"
+#include "containers/VirtualListObjectType.h"
+
+template <class T>
+struct CollectionMaker;
+
+template <>
+struct CollectionMaker<ArrayListObjectType> {
+  // Elements stay in the order they were added, at indexes 1..Count.
+  static constexpr bool KeepsAddOrder = true;
+  static bool Make(ArrayListObjectType& C, Word Room, Word Size) { return C.Init(Room, Size); }
+  static bool Load(ArrayListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+template <>
+struct CollectionMaker<VirtualListObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static bool Make(VirtualListObjectType& C, Word Room, Word Size) { return C.Init(0, Room, Size); }
+  static bool Load(VirtualListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+template <>
+struct CollectionMaker<PointerListObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static bool Make(PointerListObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
+  static bool Load(PointerListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
