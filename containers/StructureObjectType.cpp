@@ -89,6 +89,12 @@ class SavedBytes {
 
 }  // namespace
 
+// Whether a node met on a walk along the chain, valid or null as GetNext and GetPrev give
+// it, is an element: the walks test this at every step, so it is kept out of the table.
+inline bool StructureObjectType::InChain(const NodeObjectType* N) const {
+  return N != nullptr && N != Head && N != Tail && !IsPlainNode(N);
+}
+
 bool StructureObjectType::Init(Word NewElementSize) {
   ObjectType::Init();
   // The record is taken only when the heap can serve it, so that a full heap makes Init give
@@ -284,7 +290,7 @@ Word StructureObjectType::IndexOf(const void* Data) const {
   }
   if (Data == nullptr) return 0;
   Long I = 1;
-  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && I <= MaxSteps; N = N->GetNext(), ++I)
+  for (NodeObjectType* N = FirstNode(); InChain(N) && I <= MaxSteps; N = N->GetNext(), ++I)
     if (N->CompareData(Data, ElementSize, 0) == 0) return static_cast<Word>(I);
   return 0;
 }
@@ -311,12 +317,12 @@ void* StructureObjectType::ForEachInRange(Word From, Word To, ItemAction Action)
     if (Start == nullptr) Start = LastNode();
   }
   NodeObjectType* N = Start;
-  for (Long Steps = 0; IsElementNode(N) && Steps < MaxSteps; ++Steps) {
+  for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     NodeObjectType* Noted = Forwards ? N->GetNext() : N->GetPrev();
     bool Continue = true;
     // A node without data has no address to hand the action and is passed over.
     if (N->HasData()) Action(N->GetPointer(0), Continue);
-    if (!Continue) return IsElementNode(Noted) ? Noted->GetPointer(0) : nullptr;
+    if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
     if (N == End) break;
     N = Noted;
   }
@@ -331,7 +337,7 @@ void StructureObjectType::AddAllTo(CollectionObjectType* Other) {
   // The elements there are now, each successor noted before the Add: copies added to this
   // very structure are not walked into.
   Long Left = Count();
-  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Left > 0; --Left) {
+  for (NodeObjectType* N = FirstNode(); InChain(N) && Left > 0; --Left) {
     NodeObjectType* Next = N->GetNext();
     if (N->HasData()) Other->Add(N->GetPointer(0));
     N = Next;
@@ -344,8 +350,7 @@ void StructureObjectType::StoreItems(StreamObjectType* S) {
     return;
   }
   Long Steps = 0;
-  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Steps < MaxSteps;
-       N = N->GetNext(), ++Steps)
+  for (NodeObjectType* N = FirstNode(); InChain(N) && Steps < MaxSteps; N = N->GetNext(), ++Steps)
     if (N->HasData()) S->Write(N->GetPointer(0), N->GetSize());
 }
 
@@ -366,10 +371,13 @@ Word StructureObjectType::Count() const {
     ErrorFromQuery();
     return 0;
   }
+  // An element counts when a link leads on from it, as it does to the tail from the last.
   Long N = 0;
-  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && P->GetNext() != nullptr && N < MaxSteps;
-       P = P->GetNext())
-    ++N;
+  for (NodeObjectType* P = FirstNode(); InChain(P) && N < MaxSteps; ++N) {
+    NodeObjectType* Next = P->GetNext();
+    if (Next == nullptr) break;
+    P = Next;
+  }
   return static_cast<Word>(N);
 }
 
@@ -382,7 +390,7 @@ Word StructureObjectType::Capacity() const {
   // 64 bits: 65535 elements of 65535 bytes each would pass 32.
   std::uint64_t Sum = 0;
   std::uint64_t N = 0;
-  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && N < MaxSteps; P = P->GetNext(), ++N)
+  for (NodeObjectType* P = FirstNode(); InChain(P) && N < MaxSteps; P = P->GetNext(), ++N)
     Sum += (P->HasData() ? P->GetSize() : 0) + NodeCost;
   const std::uint64_t Average = N == 0 ? 0 : Sum / N;
   if (Average == 0) return 0;
@@ -414,9 +422,9 @@ bool StructureObjectType::IsSorted(Byte Order) const {
     return false;
   }
   Long Steps = 0;
-  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && Steps < MaxSteps; ++Steps) {
+  for (NodeObjectType* P = FirstNode(); InChain(P) && Steps < MaxSteps; ++Steps) {
     NodeObjectType* Next = P->GetNext();
-    if (!IsElementNode(Next)) break;
+    if (!InChain(Next)) break;
     const ShortInt C = CompareNodes(P, Next);
     if (!((Order == OrderAscending && C <= 0) || (Order == OrderDescending && C >= 0)))
       return false;
@@ -474,7 +482,7 @@ void StructureObjectType::Partition(Word From, Word To, Word& Pivot, Byte Order)
   NodeObjectType* AfterEnd = E->GetNext();
   NodeObjectType* Last = P;
   Long LastIndex = From;
-  for (NodeObjectType* C = P->GetNext(); IsElementNode(C) && C != AfterEnd; C = C->GetNext()) {
+  for (NodeObjectType* C = P->GetNext(); InChain(C) && C != AfterEnd; C = C->GetNext()) {
     if (Precedes(CompareNodes(C, P), Order)) {
       Last = Last->GetNext();
       ++LastIndex;
@@ -521,7 +529,7 @@ void StructureObjectType::Reverse() {
   // Each element in turn, from the first on, becomes the first: one pass, and no depth that
   // grows with the count.
   NodeObjectType* N = FirstNode();
-  for (Long Steps = 0; IsElementNode(N) && Steps < MaxSteps; ++Steps) {
+  for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     NodeObjectType* Next = N->GetNext();
     Head->InsertAfter(N);
     N = Next;
@@ -551,7 +559,7 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
   if (!IsValid(Node)) return false;
   while (Steps != 0) {
     NodeObjectType* Next = Steps > 0 ? Node->GetNext() : Node->GetPrev();
-    if (!IsElementNode(Next)) break;
+    if (!InChain(Next)) break;
     Node = Next;
     Steps += Steps > 0 ? -1 : 1;
   }
@@ -647,13 +655,13 @@ ShortInt StructureObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B)
 NodeObjectType* StructureObjectType::FirstNode() const {
   if (IsEmpty()) return nullptr;
   NodeObjectType* N = Head->GetNext();
-  return IsElementNode(N) ? N : nullptr;
+  return InChain(N) ? N : nullptr;
 }
 
 NodeObjectType* StructureObjectType::LastNode() const {
   if (IsEmpty()) return nullptr;
   NodeObjectType* N = Tail->GetPrev();
-  return IsElementNode(N) ? N : nullptr;
+  return InChain(N) ? N : nullptr;
 }
 
 NodeObjectType* StructureObjectType::NodeAt(Word Index) const {
@@ -671,7 +679,7 @@ Word StructureObjectType::IndexOfNode(NodeObjectType* Node) const {
     return 0;
   }
   Long I = 1;
-  for (NodeObjectType* P = FirstNode(); IsElementNode(P) && I <= MaxSteps; P = P->GetNext(), ++I)
+  for (NodeObjectType* P = FirstNode(); InChain(P) && I <= MaxSteps; P = P->GetNext(), ++I)
     if (P == Node) return static_cast<Word>(I);
   return 0;
 }
@@ -725,7 +733,7 @@ NodeObjectType* StructureObjectType::ScanInsertPosition(NodeObjectType* Node) co
   for (Long Steps = 0; Steps <= MaxSteps; ++Steps) {
     if (IsInsertPoint(P, Node)) return P;
     NodeObjectType* Next = P->GetNext();
-    if (!IsElementNode(Next)) break;
+    if (!InChain(Next)) break;
     P = Next;
   }
   return nullptr;
@@ -770,7 +778,7 @@ bool StructureObjectType::IsInsertPoint(NodeObjectType* Pos, NodeObjectType* Nod
   // Never after Tail or a node of another chain's making: only Head and the elements.
   if (Settings == nullptr || !IsValid(Pos) || !(Pos == Head || IsElementNode(Pos))) return false;
   NodeObjectType* Next = Pos->GetNext();
-  const bool AtEnd = !IsElementNode(Next);
+  const bool AtEnd = !InChain(Next);
   switch (Settings->OrderMode) {
     case OrderAscending:
       return (Pos == Head || CompareNodes(Node, Pos) >= 0) &&
@@ -857,7 +865,7 @@ void StructureObjectType::ReleaseSettings() {
 void StructureObjectType::ReleaseElements() {
   if (!IsValid(Head)) return;
   NodeObjectType* N = Head->GetNext();
-  for (Long Steps = 0; IsElementNode(N) && Steps < MaxSteps; ++Steps) {
+  for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     NodeObjectType* Next = N->GetNext();
     N->Free();
     N = Next;

@@ -207,6 +207,7 @@ class StructureObjectType : public CollectionObjectType {
   Long KnownCount = 0;
 
  private:
+  bool InChain(const NodeObjectType* N) const;
   // A memory node holding GetSize(0) bytes from Data; null when its bytes could not be had.
   NodeObjectType* MakeNode(const void* Data);
   bool MakeMarkers();

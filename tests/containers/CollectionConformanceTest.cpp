@@ -42,7 +42,8 @@ class CollectionConformance : public ContainerTest {
   std::size_t Start = 0;
 };
 
-using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType>;
+using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
+                             StructureObjectType>;
 TYPED_TEST_SUITE(CollectionConformance, Kinds);
 
 TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_index_of_says) {
@@ -162,6 +163,44 @@ TYPED_TEST(CollectionConformance, sorting_by_either_method_matches_std_sort) {
       EXPECT_TRUE(this->C.IsSorted(Order));
     }
   }
+  EXPECT_FALSE(ContainerError);
+}
+
+TYPED_TEST(CollectionConformance, one_element_is_sorted_and_none_as_the_kind_says) {
+  EXPECT_EQ(this->C.IsSorted(OrderAscending), TestFixture::Maker::EmptyIsSorted);
+  this->AddValues({3});
+  EXPECT_TRUE(this->C.IsSorted(OrderAscending));
+  EXPECT_TRUE(this->C.IsSorted(OrderDescending));
+  this->AddValues({5});
+  EXPECT_TRUE(this->C.IsSorted(OrderAscending));
+  EXPECT_FALSE(this->C.IsSorted(OrderDescending));
+  EXPECT_FALSE(this->C.IsSorted(2)) << "no pair is in an unknown order";
+}
+
+TYPED_TEST(CollectionConformance, a_walk_to_an_index_past_the_room_as_the_index_check_says) {
+  this->AddValues({1, 2, 3});
+  const auto Far = static_cast<Word>(TestFixture::Room + 100);
+  EXPECT_EQ(this->C.IsValidIndex(Far), TestFixture::Maker::AnyIndexValid);
+  EXPECT_EQ(this->C.GetPointer(Far), nullptr);
+  std::multiset<std::uint64_t> Met;
+  this->C.ForEachInRange(1, Far, [&](void* P, bool&) { Met.insert(ValueOf(P)); });
+  if (TestFixture::Maker::AnyIndexValid) {
+    // Past the last element there is nothing to visit.
+    EXPECT_EQ(Met, (std::multiset<std::uint64_t>{1, 2, 3}));
+    EXPECT_FALSE(ContainerError);
+  } else {
+    EXPECT_TRUE(Met.empty());
+    EXPECT_TRUE(ContainerError);
+  }
+}
+
+TYPED_TEST(CollectionConformance, compare_orders_elements_as_their_bytes) {
+  this->AddValues({300, 7, 300});
+  EXPECT_EQ(this->C.Compare(1, 2), 1);
+  EXPECT_EQ(this->C.Compare(2, 1), -1);
+  EXPECT_EQ(this->C.Compare(1, 3), 0);
+  this->C.Exchange(1, 2);
+  EXPECT_EQ(ContainerTest::Values(this->C), (std::vector<std::uint64_t>{7, 300, 300}));
   EXPECT_FALSE(ContainerError);
 }
 

@@ -5,6 +5,7 @@
 
 #include "containers/ArrayListObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/StructureObjectType.h"
 #include "containers/VirtualListObjectType.h"
 
 template <class T>
@@ -14,6 +15,10 @@ template <>
 struct CollectionMaker<ArrayListObjectType> {
   // Elements stay in the order they were added, at indexes 1..Count.
   static constexpr bool KeepsAddOrder = true;
+  // IsSorted holds for a collection without elements.
+  static constexpr bool EmptyIsSorted = false;
+  // Every index from 1 up passes IsValidIndex, however few elements there are.
+  static constexpr bool AnyIndexValid = false;
   static bool Make(ArrayListObjectType& C, Word Room, Word Size) { return C.Init(Room, Size); }
   static bool Load(ArrayListObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
@@ -21,6 +26,8 @@ struct CollectionMaker<ArrayListObjectType> {
 template <>
 struct CollectionMaker<VirtualListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool EmptyIsSorted = false;
+  static constexpr bool AnyIndexValid = false;
   static bool Make(VirtualListObjectType& C, Word Room, Word Size) { return C.Init(0, Room, Size); }
   static bool Load(VirtualListObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
@@ -28,6 +35,20 @@ struct CollectionMaker<VirtualListObjectType> {
 template <>
 struct CollectionMaker<PointerListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool EmptyIsSorted = false;
+  static constexpr bool AnyIndexValid = false;
   static bool Make(PointerListObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
   static bool Load(PointerListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// The structure with its default settings: added at the end, no order, the key the whole
+// element, the lazy index check. It has no room to give; Room is not used. Its Compare
+// compares keys, which by default are whole elements.
+template <>
+struct CollectionMaker<StructureObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static constexpr bool EmptyIsSorted = true;
+  static constexpr bool AnyIndexValid = true;
+  static bool Make(StructureObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
+  static bool Load(StructureObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
