@@ -84,6 +84,10 @@ void TextObjectType::Add(const void* Data) {
     return;
   }
   NodeObjectType* Node = MakeLine(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
   AddNode(Node);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
@@ -102,6 +106,10 @@ void TextObjectType::Insert(const void* Data, Word Index) {
     return;
   }
   NodeObjectType* Node = MakeLine(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
   InsertNode(Node, After);
   if (!Node->IsLinked()) Node->Free();
 }
