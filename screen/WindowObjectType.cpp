@@ -24,6 +24,18 @@ void Limit(Byte& V, Byte Low, Byte High) {
   if (V > High) V = High;
 }
 
+// The bytes of the cells of an ordered rectangle.
+Long CellBytes(Byte FromX, Byte FromY, Byte ToX, Byte ToY) {
+  return Long{ToX - FromX + 1} * (ToY - FromY + 1) * 2;
+}
+
+// The memory block's own test, so a buffer that passes is one that Allocate gets. Giving
+// storage back never shrinks the heap's largest free block, so a buffer that passes while
+// the old one is still held is still got after the old one is given back.
+bool CanHold(Long Bytes) {
+  return Bytes <= 0xFFFF && MemoryBlockObjectType::CanAllocate(static_cast<Word>(Bytes));
+}
+
 // Screens and windows have no stream form: stored as nothing, loaded as zeroed objects.
 constinit RegistrationRecordType ScreenRecord = MakeRegistrationRecord<ScreenObjectType>(500);
 constinit RegistrationRecordType WindowRecord = MakeRegistrationRecord<WindowObjectType>(501);
@@ -141,13 +153,17 @@ void WindowObjectType::Dismiss() {
 
 void WindowObjectType::Capture(Byte NewX1, Byte NewY1, Byte NewX2, Byte NewY2) {
   NormalizeRect(NewX1, NewY1, NewX2, NewY2);
-  if (!FitsInMemory(NewX1, NewY1, NewX2, NewY2)) {
+  // A buffer of the rectangle's size is kept, as every one of its cells is copied over;
+  // only a buffer of another size costs memory, measured before anything changes.
+  const Long Needed = CellBytes(NewX1, NewY1, NewX2, NewY2);
+  const bool Fits = HasBuffer() && Buffer.GetSize() == Needed;
+  if (!Fits && !CanHold(Needed)) {
     Error();
     return;
   }
-  const Long Needed = Long{NewX2 - NewX1 + 1} * (NewY2 - NewY1 + 1) * 2;
-  if (NewX1 != X1 || NewY1 != Y1 || NewX2 != X2 || NewY2 != Y2 || !HasBuffer() ||
-      Buffer.GetSize() != Needed)
+  if (Fits)
+    SetBounds(NewX1, NewY1, NewX2, NewY2);
+  else
     SetArea(NewX1, NewY1, NewX2, NewY2);
   Mouse.HideArea(NewX1, NewY1, NewX2, NewY2);
   if (HasBuffer())
@@ -183,9 +199,12 @@ void WindowObjectType::SwapRegion(Byte SX1, Byte SY1, Byte SX2, Byte SY2, Byte D
   }
   WindowObjectType T;
   T.InitCapture(SX1, SY1, SX2, SY2);
-  // Without the copy of the screen the exchange would lose it; T's operations have
-  // reported the shortage, and T holds nothing to give back.
-  if (!T.HasBuffer()) return;
+  // Without the copy of the screen the exchange would lose it; T holds nothing to give
+  // back.
+  if (!T.HasBuffer()) {
+    Error();
+    return;
+  }
   PutRegion(SX1, SY1, SX2, SY2, DX, DY);
   Done();
   // The window becomes T, field by field; T's buffer is this window's now, and T is
@@ -200,19 +219,28 @@ void WindowObjectType::SwapRegion(Byte SX1, Byte SY1, Byte SX2, Byte SY2, Byte D
 }
 
 void WindowObjectType::Reshape(Byte NewX1, Byte NewY1, Byte NewX2, Byte NewY2) {
+  NormalizeRect(NewX1, NewY1, NewX2, NewY2);
+  const Long Needed = CellBytes(NewX1, NewY1, NewX2, NewY2);
   if (!HasBuffer()) {
+    // Refused, SetArea would leave the new rectangle without a buffer.
+    if (!CanHold(Needed)) {
+      Error();
+      return;
+    }
     SetArea(NewX1, NewY1, NewX2, NewY2);
     return;
   }
-  NormalizeRect(NewX1, NewY1, NewX2, NewY2);
-  MemoryBlockObjectType Old;
-  Old.InitCopy(&Buffer);
-  // Without room for the copy the cells to keep would be lost: the window stays as it is.
-  if (!Old.HasData()) {
-    Old.Done();
+  // The new buffer is taken while the old one is still held, so that a refusal leaves the
+  // window as it was, and the cells to keep go straight from the one to the other.
+  MemoryBlockObjectType Fresh;
+  Fresh.InitSized(static_cast<Word>(Needed));
+  if (!Fresh.HasData()) {
+    Fresh.Done();
     Error();
     return;
   }
+  MemoryBlockObjectType Old;
+  Old.InitAlias(&Buffer);
   const Byte OldX1 = X1;
   const Byte OldY1 = Y1;
   const Byte OldWidth = Width();
@@ -221,9 +249,11 @@ void WindowObjectType::Reshape(Byte NewX1, Byte NewY1, Byte NewX2, Byte NewY2) {
   const Byte InY1 = std::max(NewY1, Y1);
   const Byte InX2 = std::min(NewX2, X2);
   const Byte InY2 = std::min(NewY2, Y2);
-  SetArea(NewX1, NewY1, NewX2, NewY2);
+  SetBounds(NewX1, NewY1, NewX2, NewY2);
+  // Fresh's buffer is the window's now; Fresh is abandoned without Done.
+  Buffer.InitAlias(&Fresh);
   ClearScreen();
-  if (InX1 <= InX2 && InY1 <= InY2 && HasBuffer())
+  if (InX1 <= InX2 && InY1 <= InY2)
     CopyBlock(Old.GetPointer(0), static_cast<Word>(InX1 - OldX1 + 1),
               static_cast<Word>(InY1 - OldY1 + 1), static_cast<Word>(InX2 - OldX1 + 1),
               static_cast<Word>(InY2 - OldY1 + 1), OldWidth, OldRows, Cells(),
@@ -254,6 +284,27 @@ void WindowObjectType::CopyTo(WindowObjectType* Target) {
   }
   // Giving the target's buffer back first would lose the cells to be copied.
   if (Target == this) return;
+  if (HasBuffer()) {
+    // The copy is made before the target's buffer is given back, into that buffer itself
+    // when it has the size: refused, the target keeps its cells.
+    if (Target->HasBuffer() && Target->BufferSize() == BufferSize()) {
+      Target->Buffer.PutData(Cells(), BufferSize(), 0);
+      Target->SetBounds(X1, Y1, X2, Y2);
+      return;
+    }
+    MemoryBlockObjectType Copy;
+    Copy.InitCopy(&Buffer);
+    if (!Copy.HasData()) {
+      Copy.Done();
+      Error();
+      return;
+    }
+    if (Target->HasBuffer()) Target->FreeBuffer();
+    Target->SetBounds(X1, Y1, X2, Y2);
+    // Copy's buffer is the target's now; Copy is abandoned without Done.
+    Target->Buffer.InitAlias(&Copy);
+    return;
+  }
   if (Target->HasBuffer()) Target->FreeBuffer();
   Target->SetBounds(X1, Y1, X2, Y2);
   Target->Buffer.InitCopy(&Buffer);
@@ -289,9 +340,7 @@ void WindowObjectType::ClipToBounds(Byte& FromX, Byte& FromY, Byte& ToX, Byte& T
 
 bool WindowObjectType::FitsInMemory(Byte FromX, Byte FromY, Byte ToX, Byte ToY) {
   ClipToBounds(FromX, FromY, ToX, ToY);
-  const Long Bytes = Long{ToX - FromX + 1} * (ToY - FromY + 1) * 2;
-  // The memory block's own test, so a buffer that passes is one that Allocate gets.
-  return Bytes <= 0xFFFF && MemoryBlockObjectType::CanAllocate(static_cast<Word>(Bytes));
+  return CanHold(CellBytes(FromX, FromY, ToX, ToY));
 }
 
 void WindowObjectType::SetBounds(Byte NewX1, Byte NewY1, Byte NewX2, Byte NewY2) {

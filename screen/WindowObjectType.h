@@ -56,7 +56,8 @@ class WindowObjectType : public ScreenObjectType {
   // Puts the cells back on the screen, then Done.
   virtual void Dismiss();
   // A copy of the screen's cells in the rectangle, which becomes the window's (ordered and
-  // brought onto the screen). Refused when the heap cannot hold it.
+  // brought onto the screen). A buffer of the rectangle's size is kept; a buffer of another
+  // size is refused when the heap cannot hold it, and the window stays as it was.
   virtual void Capture(Byte NewX1, Byte NewY1, Byte NewX2, Byte NewY2);
   // The cells SX1..SX2 x SY1..SY2 of the buffer (clipped to the window) onto the screen
   // with their upper-left cell at (DX, DY): back at their own place when (DX, DY) is off
@@ -67,17 +68,18 @@ class WindowObjectType : public ScreenObjectType {
   virtual void SwapRegion(Byte SX1, Byte SY1, Byte SX2, Byte SY2, Byte DX, Byte DY);
   // A new rectangle, keeping the cells of the old one that lie in it at their screen
   // positions; the others are character 0 in light grey on black, and Attr and the cursor
-  // field are reset as by ClearScreen.
+  // field are reset as by ClearScreen. Refused when the heap cannot hold the new buffer
+  // beside the old one: the window stays as it was.
   virtual void Reshape(Byte NewX1, Byte NewY1, Byte NewX2, Byte NewY2);
   // Copies a block of the buffer within the buffer; both must lie inside the window. The
   // result is that of a copy through a separate buffer, however the two overlap.
   virtual void MoveBlock(Byte SX1, Byte SY1, Byte SX2, Byte SY2, Byte DX, Byte DY);
   // Target gets this window's rectangle and a copy of its cells; its cursor, attribute and
-  // cursor shape stay.
+  // cursor shape stay. When the heap cannot hold the copy, Target stays as it was.
   virtual void CopyTo(WindowObjectType* Target);
   // Reshapes to the smallest rectangle holding both windows, then lays Other's cells over
   // this window's at their screen positions. When the heap is too short for the reshape,
-  // the merge stops there.
+  // nothing changes.
   virtual void MergeWindow(WindowObjectType* Other);
   // Orders the corners and brings them into the window's rectangle.
   virtual void ClipToBounds(Byte& FromX, Byte& FromY, Byte& ToX, Byte& ToY);

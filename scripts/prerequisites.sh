@@ -6,7 +6,7 @@ set -euo pipefail
 
 need_tests=${1:-}
 packages=(cmake ninja-build g++)
-[ "$need_tests" = test ] && packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux)
+[ "$need_tests" = test ] && packages+=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -171,7 +171,9 @@ ShortString StringObjectType::GetAligned(Byte Width) const {
     case AlignedRight:
       return AlignRight(P, Width);
     case AlignedJustified:
-      return Justify(P, Width);
+      // Justify hands a text longer than Width back whole; the line is cut to Width like
+      // the other alignments.
+      return Justify(P, Width).Copy(1, Width);
     case AlignedCentred:
       return AlignCentre(P, Width);
     default:

@@ -89,7 +89,7 @@ class StringObjectType : public ObjectType {
   virtual bool IsDelimiterAt(Byte I) const;
   virtual Byte PlainLength() const;
   // The plain text in Width: right, justified, centred or left as the first alignment
-  // field asks.
+  // field asks; never longer than Width (a justified line may be shorter).
   virtual ShortString GetAligned(Byte Width) const;
   // The text attribute of the first colour field, or NoColour.
   virtual Byte GetColour() const;

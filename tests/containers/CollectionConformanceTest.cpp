@@ -69,9 +69,10 @@ class CollectionConformance : public ContainerTest {
   std::size_t Start = 0;
 };
 
-using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
-                             StructureObjectType, LinkedListObjectType, TextObjectType,
-                             StackObjectType, QueueObjectType>;
+using Kinds =
+    testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
+                   PriorityQueueListObjectType, HashTableObjectType, StructureObjectType,
+                   LinkedListObjectType, TextObjectType, StackObjectType, QueueObjectType>;
 TYPED_TEST_SUITE(CollectionConformance, Kinds);
 
 TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_index_of_says) {
@@ -96,7 +97,13 @@ TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_ind
 
 TYPED_TEST(CollectionConformance, for_each_meets_every_element_once) {
   this->AddValues({4, 4, 2, 8});
-  EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 4, 8}));
+  if (TestFixture::Maker::KeepsDuplicates) {
+    EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 4, 8}));
+  } else {
+    // The second 4 was refused.
+    EXPECT_TRUE(ContainerError);
+    EXPECT_EQ(this->Held(), (std::multiset<std::uint64_t>{2, 4, 8}));
+  }
 }
 
 TYPED_TEST(CollectionConformance, for_each_on_an_empty_collection_records_an_error) {
@@ -195,6 +202,7 @@ TYPED_TEST(CollectionConformance, sorting_by_either_method_matches_std_sort) {
 }
 
 TYPED_TEST(CollectionConformance, one_element_is_sorted_and_none_as_the_kind_says) {
+  if (!TestFixture::Maker::HoldsIndexes1ToCount) GTEST_SKIP() << "its indexes are not its order";
   EXPECT_EQ(this->C.IsSorted(OrderAscending), TestFixture::Maker::EmptyIsSorted);
   this->AddValues({3});
   EXPECT_TRUE(this->C.IsSorted(OrderAscending));
@@ -226,6 +234,8 @@ TYPED_TEST(CollectionConformance, a_walk_to_an_index_past_the_room_as_the_index_
 }
 
 TYPED_TEST(CollectionConformance, compare_orders_elements_as_their_bytes) {
+  if (!TestFixture::Maker::HoldsIndexes1ToCount || !TestFixture::Maker::KeepsDuplicates)
+    GTEST_SKIP() << "the elements are not at indexes 1..3";
   this->AddValues({300, 7, 300});
   EXPECT_EQ(this->C.Compare(1, 2), 1);
   EXPECT_EQ(this->C.Compare(2, 1), -1);
@@ -250,7 +260,12 @@ TYPED_TEST(CollectionConformance, an_iterator_walks_indexes_1_to_count) {
   for (; !It->AtEnd(); It->Next())
     if (const void* P = It->Current()) Met.insert(this->ValueIn(P));
   EXPECT_EQ(It->GetPosition(), 4);
-  EXPECT_EQ(Met, (std::multiset<std::uint64_t>{4, 5, 6}));
+  if (TestFixture::Maker::HoldsIndexes1ToCount) {
+    EXPECT_EQ(Met, (std::multiset<std::uint64_t>{4, 5, 6}));
+  } else {
+    // Indexes 1..Count hold whichever elements lie there, if any.
+    for (const auto V : Met) EXPECT_TRUE(V >= 4 && V <= 6) << V;
+  }
   It->Free();
   EXPECT_EQ(this->C.Count(), 3);
 }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "containers/ArrayListObjectType.h"
+#include "containers/HashTableObjectType.h"
 #include "containers/LinkedListObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/PriorityQueueListObjectType.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
 #include "containers/StructureObjectType.h"
@@ -22,6 +24,10 @@ template <>
 struct CollectionMaker<ArrayListObjectType> {
   // Elements stay in the order they were added, at indexes 1..Count.
   static constexpr bool KeepsAddOrder = true;
+  // An element equal to one already held is added all the same.
+  static constexpr bool KeepsDuplicates = true;
+  // The elements lie at indexes 1..Count, where an iterator meets them.
+  static constexpr bool HoldsIndexes1ToCount = true;
   // IsSorted holds for a collection without elements.
   static constexpr bool EmptyIsSorted = false;
   // Every index from 1 up passes IsValidIndex, however few elements there are.
@@ -33,6 +39,8 @@ struct CollectionMaker<ArrayListObjectType> {
 template <>
 struct CollectionMaker<VirtualListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = false;
   static constexpr bool AnyIndexValid = false;
   static bool Make(VirtualListObjectType& C, Word Room, Word Size) { return C.Init(0, Room, Size); }
@@ -42,10 +50,38 @@ struct CollectionMaker<VirtualListObjectType> {
 template <>
 struct CollectionMaker<PointerListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = false;
   static constexpr bool AnyIndexValid = false;
   static bool Make(PointerListObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
   static bool Load(PointerListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// Add is the array list's: it appends, and only Push keeps the heap.
+template <>
+struct CollectionMaker<PriorityQueueListObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static constexpr bool EmptyIsSorted = false;
+  static constexpr bool AnyIndexValid = false;
+  static bool Make(PriorityQueueListObjectType& C, Word Room, Word Size) {
+    return C.Init(Room, Size);
+  }
+  static bool Load(PriorityQueueListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// Keys lie where their hash puts them, and a key already held is refused.
+template <>
+struct CollectionMaker<HashTableObjectType> {
+  static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = false;
+  static constexpr bool HoldsIndexes1ToCount = false;
+  static constexpr bool EmptyIsSorted = false;
+  static constexpr bool AnyIndexValid = false;
+  static bool Make(HashTableObjectType& C, Word Room, Word Size) { return C.Init(Room, 0, Size); }
+  static bool Load(HashTableObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };
 
 // The structure with its default settings: added at the end, no order, the key the whole
@@ -54,6 +90,8 @@ struct CollectionMaker<PointerListObjectType> {
 template <>
 struct CollectionMaker<StructureObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = true;
   static constexpr bool AnyIndexValid = true;
   static bool Make(StructureObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
@@ -64,6 +102,8 @@ struct CollectionMaker<StructureObjectType> {
 template <>
 struct CollectionMaker<LinkedListObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = true;
   static constexpr bool AnyIndexValid = true;
   static bool Make(LinkedListObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
@@ -76,6 +116,8 @@ struct CollectionMaker<LinkedListObjectType> {
 template <>
 struct CollectionMaker<TextObjectType> {
   static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = true;
   static constexpr bool AnyIndexValid = true;
   static bool Make(TextObjectType& C, Word /*Room*/, Word /*Size*/) { return C.Init(); }
@@ -98,6 +140,8 @@ struct CollectionMaker<TextObjectType> {
 template <>
 struct CollectionMaker<StackObjectType> {
   static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = true;
   static constexpr bool AnyIndexValid = false;
   static bool Make(StackObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
@@ -107,6 +151,8 @@ struct CollectionMaker<StackObjectType> {
 template <>
 struct CollectionMaker<QueueObjectType> {
   static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
   static constexpr bool EmptyIsSorted = true;
   static constexpr bool AnyIndexValid = false;
   static bool Make(QueueObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }

@@ -13,6 +13,7 @@
 
 #include "input/MouseObjectType.h"
 #include "screen/ScreenObjectType.h"
+#include "screen/WindowObjectType.h"
 #include "tests/OnMachine.h"
 #include "tests/screen/PointerCheck.h"
 
@@ -321,6 +322,74 @@ TEST_F(ScreenOutputTest, formatted_text_at_the_cursor_moves_it_past_the_layout) 
   ExpectScreen(Run(1, 2, Padded), 0xFF);
   EXPECT_EQ(S.GetX(), 80);
   EXPECT_EQ(S.GetY(), 2);
+}
+
+// Every alignment keeps a line longer than the layout within it: the columns from the
+// start to the last but one, on the screen and in a window, at a cell and at the cursor,
+// which ends where a line of exactly that width leaves it.
+TEST_F(ScreenOutputTest, formatted_lines_longer_than_the_layout_stay_within_it) {
+  // No text has a blank at its ends or at a width's last column, so every alignment of a
+  // text at least as long as the width shows its first characters.
+  const char* const Codes[] = {"", "@L@", "@R@", "@C@", "@J@"};
+  const char* const Texts[] = {"abcdefghijklmnop", "ab cdefghij", "Ab.Cdef gh ijk lmn", "abcde"};
+  const Byte Starts[] = {70, 75, 76, 79, 80};
+  // The window's rectangle, and where the screen is checked.
+  struct {
+    int X1, Y1, X2, Y2;
+  } const Area{60, 3, 80, 10};
+  constexpr Byte Row = 7;
+  const Word Untouched = CellWord('.', 0x07);
+  for (const bool InWindow : {false, true}) {
+    for (const bool AtCursor : {false, true}) {
+      for (const char* Code : Codes) {
+        for (const char* Text : Texts) {
+          for (const Byte X : Starts) {
+            const std::string Line = std::string(Code) + "@14:1@" + Text;
+            SCOPED_TRACE(Line + " from column " + std::to_string(X) +
+                         (AtCursor ? " at the cursor" : " at the cell") +
+                         (InWindow ? " in a window" : " on the screen"));
+            const std::string Plain(Text);
+            const std::size_t Width = 80u - X;
+            if (Plain.size() < Width) continue;
+            const std::string Shown = Plain.substr(0, Width);
+
+            Fresh(33, 9);
+            WindowObjectType W;
+            ScreenObjectType& T = InWindow ? static_cast<ScreenObjectType&>(W) : S;
+            if (InWindow) W.InitRect(60, 3, 80, 10);
+            T.FillScreen('.', 0x07);
+            T.SetCursor(33, 9);
+            const VideoImage Video = ImageOf(PC);
+            if (AtCursor) {
+              T.SetCursor(X, Row);
+              T.PrintFormatted(ShortString(Line));
+              EXPECT_EQ(T.GetX(), 80);
+              EXPECT_EQ(T.GetY(), Row);
+            } else {
+              T.PrintFormattedAt(X, Row, ShortString(Line));
+              EXPECT_EQ(T.GetX(), 33);
+              EXPECT_EQ(T.GetY(), 9);
+            }
+            for (int Y = Area.Y1; Y <= Area.Y2; ++Y)
+              for (int Column = Area.X1; Column <= Area.X2; ++Column) {
+                const auto I = static_cast<std::size_t>(Column - X);
+                const bool Written = Y == Row && Column >= X && I < Shown.size();
+                const auto AtX = static_cast<Byte>(Column);
+                const auto AtY = static_cast<Byte>(Y);
+                ASSERT_EQ(CellWord(T.CharAt(AtX, AtY), T.AttrAt(AtX, AtY)),
+                          Written ? CellWord(static_cast<Byte>(Shown[I]), 0x1E) : Untouched)
+                    << "cell " << Column << "," << Y;
+              }
+            if (InWindow) {
+              EXPECT_TRUE(ImageOf(PC) == Video) << "video memory is untouched";
+              W.Done();
+            }
+            EXPECT_FALSE(ScreenError);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ScreenOutputTest, fill_screen_covers_every_cell) {

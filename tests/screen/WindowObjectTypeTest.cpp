@@ -510,22 +510,23 @@ TEST_F(WindowObjectTypeTest, capture_takes_a_new_copy_and_is_refused_when_the_he
   ExpectWindow(W, Pattern);
   EXPECT_FALSE(ScreenError);
 
-  // The rectangle clipped to the window does not fit: nothing changes.
+  // The buffer it has holds the rectangle: no memory is needed for a new copy.
   PC.Heap().SetLimit(PC.Heap().Used());
   Paint(Blank);
   W.Capture(30, 15, 40, 20);
+  EXPECT_FALSE(ScreenError);
+  ExpectWindow(W, [](int, int) { return Blank; });
+  PaintPattern();
+  W.Capture(30, 15, 40, 20);
+
+  // Measured against the old rectangle it would fit, but the new buffer does not: nothing
+  // changes.
+  PC.Heap().SetLimit(PC.Heap().Used() + 200);
+  Paint(Blank);
+  W.Capture(1, 1, 80, 25);
   EXPECT_TRUE(ScreenError);
   ExpectBounds(W, {30, 15, 40, 20});
   ExpectWindow(W, Pattern);
-
-  // Measured against the old rectangle it fits, but the new buffer does not: new bounds, no
-  // buffer, nothing copied.
-  ScreenError = false;
-  PC.Heap().SetLimit(PC.Heap().Used() + 200);
-  W.Capture(1, 1, 80, 25);
-  EXPECT_TRUE(ScreenError);
-  ExpectBounds(W, {1, 1, 80, 25});
-  EXPECT_FALSE(W.HasBuffer());
   PC.Heap().SetLimit(platform::Heap::DefaultLimit);
   W.Capture(1, 1, 2, 2);
   EXPECT_TRUE(W.HasBuffer());

@@ -105,6 +105,30 @@ TEST_F(StringObjectTypeTest, reads_fields_layout_and_colour_of_sample_lines) {
   }
 }
 
+TEST_F(StringObjectTypeTest, an_aligned_line_never_runs_past_the_width) {
+  struct Case {
+    std::string Line;
+    Byte Width;
+    std::string Aligned;
+  };
+  const Case Cases[] = {
+      {"@J@abcdefghijklmnop", 10, "abcdefghij"},
+      {"@J@ab cdefghij", 5, "ab cd"},
+      {"@J@  ab cdefghij  ", 5, "ab cd"},  // trimmed before it is cut
+      {"@J@abc", 0, ""},
+      {"@J@a b", 5, "a   b"},
+      {"@J@abc", 6, "abc"},  // no space to widen at: it stays shorter
+      {"@R@abcdef", 4, "abcd"},
+      {"@C@abcdef", 4, "abcd"},
+      {"abcdef", 4, "abcd"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line + " in " + std::to_string(C.Width));
+    EXPECT_EQ(Over(C.Line, [&](StringObjectType& S) { return S.GetAligned(C.Width); }),
+              ShortString(C.Aligned));
+  }
+}
+
 TEST_F(StringObjectTypeTest, field_positions_and_lengths) {
   struct Case {
     std::string Line;
@@ -486,6 +510,7 @@ TEST_F(StringObjectTypeTest, every_line_gets_an_answer_from_every_operation) {
     ASSERT_LE(Alignment, 3);
     const auto Width = static_cast<Byte>(Pick(256));
     const ShortString Aligned = S.GetAligned(Width);
+    ASSERT_LE(Aligned.Length(), Width);
     // Justify reaches the width whenever the trimmed text has a space and fits it.
     const ShortString Trimmed = Trim(Plain);
     if (Alignment != StringObjectType::AlignedJustified ||

@@ -1,0 +1,33 @@
+# Writes the toolbox's headers as they are installed: every header of FOLDERS (a
+# comma-separated list of folders of SOURCE_DIR, searched recursively) copied to
+# OUTPUT_DIR/toolbox/, with each include of another toolbox header, "core/Types.h",
+# written as <toolbox/core/Types.h>. Installed, the headers are then reached through the
+# one prefix, and a user's own core/ or screen/ cannot stand in for them.
+#
+# A header that includes, in quotes, anything that is not one of these headers stops the
+# build: installed, that include would not be found.
+#
+#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DFOLDERS=core,io -P InstalledHeaders.cmake
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "," ";" folders "${FOLDERS}")
+set(headers)
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h")
+  list(APPEND headers ${found})
+endforeach()
+
+file(REMOVE_RECURSE "${OUTPUT_DIR}/toolbox")
+foreach(header IN LISTS headers)
+  file(READ "${SOURCE_DIR}/${header}" text)
+  string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*\"[^\"]*\"" includes "${text}")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE ".*\"([^\"]*)\"" "\\1" path "${include}")
+    if(NOT path IN_LIST headers)
+      message(FATAL_ERROR "${header} includes \"${path}\", which is not an installed header")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "(^|\n)([ \t]*#[ \t]*include[ \t]*)\"([^\"]*)\"" "\\1\\2<toolbox/\\3>"
+         text "${text}")
+  file(WRITE "${OUTPUT_DIR}/toolbox/${header}" "${text}")
+endforeach()
