@@ -25,16 +25,43 @@ class CollectionConformance : public ContainerTest {
     if (ObjectType::IsValid(&C)) C.Done();
   }
 
+  // An element holding V as this kind takes it, and the value an element holds: eight
+  // bytes, most significant first, unless the maker codes values its own way.
+  static std::vector<Byte> ElementOf(std::uint64_t V) {
+    if constexpr (requires { Maker::ElementOf(V); }) {
+      return Maker::ElementOf(V);
+    } else {
+      const Element8 E = E8(V);
+      return {E.begin(), E.end()};
+    }
+  }
+  static std::uint64_t ValueIn(const void* P) {
+    if constexpr (requires { Maker::ValueIn(P); }) {
+      return Maker::ValueIn(P);
+    } else {
+      return ValueOf(P);
+    }
+  }
+  // The values at indexes 1..Count.
+  std::vector<std::uint64_t> Values() const {
+    std::vector<std::uint64_t> V;
+    for (Word I = 1; I <= C.Count() && I != 0; ++I) {
+      const void* P = C.GetPointer(I);
+      V.push_back(P == nullptr ? ~std::uint64_t{0} : ValueIn(P));
+    }
+    return V;
+  }
+
   void AddValues(const std::vector<std::uint64_t>& Vs) {
     for (const auto V : Vs) {
-      const Element8 E = E8(V);
+      const auto E = ElementOf(V);
       C.Add(E.data());
     }
   }
   // The values as the walks meet them, sorted: what the collection holds, in any order.
   std::multiset<std::uint64_t> Held() {
     std::multiset<std::uint64_t> H;
-    C.ForEach([&](void* P, bool&) { H.insert(ValueOf(P)); });
+    C.ForEach([&](void* P, bool&) { H.insert(ValueIn(P)); });
     return H;
   }
 
@@ -42,8 +69,10 @@ class CollectionConformance : public ContainerTest {
   std::size_t Start = 0;
 };
 
-using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
-                             PriorityQueueListObjectType, HashTableObjectType, StructureObjectType>;
+using Kinds =
+    testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
+                   PriorityQueueListObjectType, HashTableObjectType, StructureObjectType,
+                   LinkedListObjectType, TextObjectType, StackObjectType, QueueObjectType>;
 TYPED_TEST_SUITE(CollectionConformance, Kinds);
 
 TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_index_of_says) {
@@ -51,17 +80,17 @@ TYPED_TEST(CollectionConformance, added_elements_are_counted_and_found_where_ind
   EXPECT_EQ(this->C.Count(), 5);
   EXPECT_FALSE(this->C.IsEmpty());
   for (const std::uint64_t V : std::vector<std::uint64_t>{5, 3, 9, 1, 7}) {
-    const Element8 E = E8(V);
+    const auto E = this->ElementOf(V);
     const Word I = this->C.IndexOf(E.data());
     ASSERT_NE(I, 0) << V;
-    EXPECT_EQ(ValueOf(this->C.GetPointer(I)), V);
+    EXPECT_EQ(this->ValueIn(this->C.GetPointer(I)), V);
     EXPECT_EQ(this->C.CompareWith(I, E.data()), 0);
   }
-  const Element8 Absent = E8(4);
+  const auto Absent = this->ElementOf(4);
   EXPECT_EQ(this->C.IndexOf(Absent.data()), 0);
   EXPECT_EQ(this->C.IndexOf(nullptr), 0);
   if (TestFixture::Maker::KeepsAddOrder) {
-    EXPECT_EQ(ContainerTest::Values(this->C), (std::vector<std::uint64_t>{5, 3, 9, 1, 7}));
+    EXPECT_EQ(this->Values(), (std::vector<std::uint64_t>{5, 3, 9, 1, 7}));
   }
   EXPECT_FALSE(ContainerError);
 }
@@ -122,7 +151,7 @@ TYPED_TEST(CollectionConformance, equality_needs_the_same_elements_and_element_s
   this->AddValues({1, 2});
   TypeParam Other;
   ASSERT_TRUE(TestFixture::Maker::Make(Other, 8, 8));
-  const Element8 A = E8(1), B = E8(3);
+  const auto A = this->ElementOf(1), B = this->ElementOf(3);
   Other.Add(A.data());
   Other.Add(B.data());
   EXPECT_FALSE(this->C.IsEqual(&Other));
@@ -135,7 +164,7 @@ TYPED_TEST(CollectionConformance, equality_needs_the_same_elements_and_element_s
   EXPECT_FALSE(this->C.IsEqual(&Narrow));
   Narrow.Done();
   ArrayListObjectType Wide;
-  ASSERT_TRUE(Wide.Init(4, 8));
+  ASSERT_TRUE(Wide.Init(4, this->C.GetSize(0)));
   // Kinds are not compared: an array list of the same element size is of the same type.
   EXPECT_TRUE(this->C.IsSameType(&Wide));
   Wide.Done();
@@ -165,7 +194,7 @@ TYPED_TEST(CollectionConformance, sorting_by_either_method_matches_std_sort) {
       std::vector<std::uint64_t> Want = Vs;
       std::sort(Want.begin(), Want.end());
       if (Order == OrderDescending) std::reverse(Want.begin(), Want.end());
-      EXPECT_EQ(ContainerTest::Values(this->C), Want) << int(Method) << int(Order);
+      EXPECT_EQ(this->Values(), Want) << int(Method) << int(Order);
       EXPECT_TRUE(this->C.IsSorted(Order));
     }
   }
@@ -179,8 +208,11 @@ TYPED_TEST(CollectionConformance, one_element_is_sorted_and_none_as_the_kind_say
   EXPECT_TRUE(this->C.IsSorted(OrderAscending));
   EXPECT_TRUE(this->C.IsSorted(OrderDescending));
   this->AddValues({5});
-  EXPECT_TRUE(this->C.IsSorted(OrderAscending));
-  EXPECT_FALSE(this->C.IsSorted(OrderDescending));
+  // 3 then 5, or 5 then 3 where the kind adds at the front.
+  const bool Up =
+      TestFixture::Maker::KeepsAddOrder || this->Values().front() < this->Values().back();
+  EXPECT_EQ(this->C.IsSorted(OrderAscending), Up);
+  EXPECT_EQ(this->C.IsSorted(OrderDescending), !Up);
   EXPECT_FALSE(this->C.IsSorted(2)) << "no pair is in an unknown order";
 }
 
@@ -190,7 +222,7 @@ TYPED_TEST(CollectionConformance, a_walk_to_an_index_past_the_room_as_the_index_
   EXPECT_EQ(this->C.IsValidIndex(Far), TestFixture::Maker::AnyIndexValid);
   EXPECT_EQ(this->C.GetPointer(Far), nullptr);
   std::multiset<std::uint64_t> Met;
-  this->C.ForEachInRange(1, Far, [&](void* P, bool&) { Met.insert(ValueOf(P)); });
+  this->C.ForEachInRange(1, Far, [&](void* P, bool&) { Met.insert(this->ValueIn(P)); });
   if (TestFixture::Maker::AnyIndexValid) {
     // Past the last element there is nothing to visit.
     EXPECT_EQ(Met, (std::multiset<std::uint64_t>{1, 2, 3}));
@@ -209,15 +241,15 @@ TYPED_TEST(CollectionConformance, compare_orders_elements_as_their_bytes) {
   EXPECT_EQ(this->C.Compare(2, 1), -1);
   EXPECT_EQ(this->C.Compare(1, 3), 0);
   this->C.Exchange(1, 2);
-  EXPECT_EQ(ContainerTest::Values(this->C), (std::vector<std::uint64_t>{7, 300, 300}));
+  EXPECT_EQ(this->Values(), (std::vector<std::uint64_t>{7, 300, 300}));
   EXPECT_FALSE(ContainerError);
 }
 
 TYPED_TEST(CollectionConformance, an_unknown_sort_method_changes_nothing) {
   this->AddValues({3, 1, 2});
-  const auto Before = ContainerTest::Values(this->C);
+  const auto Before = this->Values();
   this->C.Sort(OrderAscending, 7);
-  EXPECT_EQ(ContainerTest::Values(this->C), Before);
+  EXPECT_EQ(this->Values(), Before);
 }
 
 TYPED_TEST(CollectionConformance, an_iterator_walks_indexes_1_to_count) {
@@ -226,7 +258,7 @@ TYPED_TEST(CollectionConformance, an_iterator_walks_indexes_1_to_count) {
   ASSERT_NE(It, nullptr);
   std::multiset<std::uint64_t> Met;
   for (; !It->AtEnd(); It->Next())
-    if (const void* P = It->Current()) Met.insert(ValueOf(P));
+    if (const void* P = It->Current()) Met.insert(this->ValueIn(P));
   EXPECT_EQ(It->GetPosition(), 4);
   if (TestFixture::Maker::HoldsIndexes1ToCount) {
     EXPECT_EQ(Met, (std::multiset<std::uint64_t>{4, 5, 6}));
@@ -241,7 +273,7 @@ TYPED_TEST(CollectionConformance, an_iterator_walks_indexes_1_to_count) {
 TYPED_TEST(CollectionConformance, copies_all_elements_to_and_from_another_collection) {
   this->AddValues({2, 4, 6});
   ArrayListObjectType Copy;
-  ASSERT_TRUE(Copy.Init(8, 8));
+  ASSERT_TRUE(Copy.Init(8, this->C.GetSize(0)));
   this->C.AddAllTo(&Copy);
   EXPECT_EQ(Copy.Count(), 3);
   this->C.Clear();
@@ -262,7 +294,7 @@ TYPED_TEST(CollectionConformance, adding_under_a_short_heap_takes_or_refuses_who
     for (std::uint64_t V = 1; V <= 80; ++V) {
       ContainerError = false;
       const Word Before = this->C.Count();
-      const Element8 E = E8(V);
+      const auto E = this->ElementOf(V);
       this->C.Add(E.data());
       if (ContainerError) {
         EXPECT_EQ(this->C.Count(), Before);

@@ -3,11 +3,18 @@
 // saying how to construct it with room for a number of elements of a size, how to load it,
 // and which of the shared rules its kind departs from.
 
+#include <cstdint>
+#include <vector>
+
 #include "containers/ArrayListObjectType.h"
 #include "containers/HashTableObjectType.h"
+#include "containers/LinkedListObjectType.h"
 #include "containers/PointerListObjectType.h"
 #include "containers/PriorityQueueListObjectType.h"
+#include "containers/QueueObjectType.h"
+#include "containers/StackObjectType.h"
 #include "containers/StructureObjectType.h"
+#include "containers/TextObjectType.h"
 #include "containers/VirtualListObjectType.h"
 
 template <class T>
@@ -89,4 +96,65 @@ struct CollectionMaker<StructureObjectType> {
   static constexpr bool AnyIndexValid = true;
   static bool Make(StructureObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
   static bool Load(StructureObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// The structure's rules with the position cache.
+template <>
+struct CollectionMaker<LinkedListObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static constexpr bool EmptyIsSorted = true;
+  static constexpr bool AnyIndexValid = true;
+  static bool Make(LinkedListObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
+  static bool Load(LinkedListObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+// A text's elements are short strings of up to 255 characters; its element size is 256
+// whatever Size says. A value is held as a string of its eight bytes, most significant
+// first, so strings of one length order as their values.
+template <>
+struct CollectionMaker<TextObjectType> {
+  static constexpr bool KeepsAddOrder = true;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static constexpr bool EmptyIsSorted = true;
+  static constexpr bool AnyIndexValid = true;
+  static bool Make(TextObjectType& C, Word /*Room*/, Word /*Size*/) { return C.Init(); }
+  static bool Load(TextObjectType& C, StreamObjectType* S) { return C.Load(S); }
+  static std::vector<Byte> ElementOf(std::uint64_t V) {
+    std::vector<Byte> E(TextObjectType::LineSize, 0);
+    E[0] = 8;
+    for (int I = 8; I >= 1; --I, V >>= 8) E[static_cast<std::size_t>(I)] = static_cast<Byte>(V);
+    return E;
+  }
+  static std::uint64_t ValueIn(const void* P) {
+    std::uint64_t V = 0;
+    const auto* B = static_cast<const Byte*>(P);
+    for (int I = 1; I <= B[0] && I <= 8; ++I) V = (V << 8) | B[I];
+    return V;
+  }
+};
+
+// Stack and queue add at the front and check indexes strictly.
+template <>
+struct CollectionMaker<StackObjectType> {
+  static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static constexpr bool EmptyIsSorted = true;
+  static constexpr bool AnyIndexValid = false;
+  static bool Make(StackObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
+  static bool Load(StackObjectType& C, StreamObjectType* S) { return C.Load(S); }
+};
+
+template <>
+struct CollectionMaker<QueueObjectType> {
+  static constexpr bool KeepsAddOrder = false;
+  static constexpr bool KeepsDuplicates = true;
+  static constexpr bool HoldsIndexes1ToCount = true;
+  static constexpr bool EmptyIsSorted = true;
+  static constexpr bool AnyIndexValid = false;
+  static bool Make(QueueObjectType& C, Word /*Room*/, Word Size) { return C.Init(Size); }
+  static bool Load(QueueObjectType& C, StreamObjectType* S) { return C.Load(S); }
 };

@@ -1,0 +1,175 @@
+#include "containers/TextObjectType.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "containers/StringNodeObjectType.h"
+#include "io/StreamObjectType.h"
+
+const TypeDescriptor TextObjectType::Descriptor = MakeTypeDescriptor<TextObjectType>();
+
+namespace {
+
+constexpr Long MaxSteps = StructureObjectType::MaxElements;
+constexpr Word MaxLineLength = ShortString::MaxLength;
+// The longest line a text writes, with its line end.
+constexpr Word LineWindow = MaxLineLength + 2;
+
+// The short string in Size bytes at Bytes, cut at what they hold.
+ShortString StringIn(const void* Bytes, Word Size) {
+  ShortString S;
+  const auto* P = static_cast<const Byte*>(Bytes);
+  if (P == nullptr || Size == 0) return S;
+  const Word Length = std::min<Word>(P[0], static_cast<Word>(Size - 1));
+  std::memcpy(&S[1], P + 1, Length);
+  S.SetLength(Length);
+  return S;
+}
+
+}  // namespace
+
+ShortString ReadTextLine(StreamObjectType* S, bool& Delivered) {
+  ShortString Line;
+  // One window holds the longest stored line and its CR LF; what the line does not use is
+  // given back to the stream.
+  std::array<Byte, LineWindow> Window;
+  S->Read(Window.data(), LineWindow);
+  const Word Got = std::min(S->LastCount(), LineWindow);
+  Delivered = Got > 0;
+  Word Length = 0;
+  Word Used = 0;
+  const auto* End = Window.data() + Got;
+  const Byte* CR = Window.data();
+  for (;;) {
+    CR = static_cast<const Byte*>(std::memchr(CR, LineEnd[0], static_cast<std::size_t>(End - CR)));
+    if (CR == nullptr || CR + 1 >= End || CR[1] == LineEnd[1]) break;
+    ++CR;
+  }
+  if (CR != nullptr && CR + 1 < End) {
+    Length = static_cast<Word>(CR - Window.data());
+    Used = static_cast<Word>(Length + 2);
+  } else {
+    // No line end: the rest of the stream, or the first 255 characters of a longer line.
+    Length = std::min(Got, MaxLineLength);
+    Used = Length;
+  }
+  if (Used < Got) S->Seek(S->GetPos() - (Got - Used));
+  std::memcpy(&Line[1], Window.data(), Length);
+  Line.SetLength(Length);
+  return Line;
+}
+
+bool TextObjectType::Init() { return LinkedListObjectType::Init(LineSize); }
+
+bool TextObjectType::Load(StreamObjectType* S) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
+  std::array<Byte, 2> StoredSize{};
+  S->Read(StoredSize.data(), 2);
+  if (!Init()) return false;
+  // Bytes the stream does not deliver keep their defaults.
+  StructureSettings Stored = *Settings;
+  S->Read(&Stored, sizeof Stored);
+  *Settings = Stored;
+  LoadItemList(S);
+  Create();
+  return true;
+}
+
+ShortString TextObjectType::TypeName() const { return ShortString("TextObjectType"); }
+
+void TextObjectType::Add(const void* Data) {
+  if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = MakeLine(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  AddNode(Node);
+  // A node that found no place is nobody's: it goes back to the heap.
+  if (!Node->IsLinked()) Node->Free();
+}
+
+void TextObjectType::Insert(const void* Data, Word Index) {
+  if (!CanModify() || !CanAdd() || Data == nullptr || Index == 0 || !IsValidIndex(Index) ||
+      !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  // An index past the last element that the lazy check let through has no node to follow.
+  NodeObjectType* After = NodeAt(Index);
+  if (After == nullptr) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = MakeLine(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  InsertNode(Node, After);
+  if (!Node->IsLinked()) Node->Free();
+}
+
+void TextObjectType::AddAllFrom(CollectionObjectType* Other) {
+  if (!IsValid(Other)) {
+    Error();
+    return;
+  }
+  // The elements there are now: lines added to this very text are not met again.
+  const Word N = Other->Count();
+  for (Word I = 1; I <= N && I != 0; ++I) {
+    const ShortString Line = StringIn(Other->GetPointer(I), Other->GetSize(I));
+    Add(&Line);
+  }
+}
+
+void TextObjectType::AddAllTo(CollectionObjectType* Other) {
+  if (!IsReady() || !IsValid(Other) || !IsSameType(Other) || !Other->CanModify()) {
+    Error();
+    return;
+  }
+  Long Left = Count();
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Left > 0; --Left) {
+    NodeObjectType* Next = N->GetNext();
+    // A ShortString is GetSize(0) bytes, its unused characters zero.
+    const ShortString Line =
+        N->HasData() ? StringIn(N->GetPointer(0), N->GetSize()) : ShortString();
+    Other->Add(&Line);
+    N = Next;
+  }
+}
+
+void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
+  if (!IsReady() || !IsValid(S) || !S->CanRead() || S->IsWriteOnly()) {
+    Error();
+    return;
+  }
+  while (CanAdd() && Count > 0 && !S->IsEOF()) {
+    bool Delivered = false;
+    const ShortString Line = ReadTextLine(S, Delivered);
+    if (!Delivered) break;
+    Add(&Line);
+    --Count;
+  }
+}
+
+void TextObjectType::StoreItems(StreamObjectType* S) {
+  if (!IsReady() || !IsValid(S) || !S->CanWrite()) {
+    Error();
+    return;
+  }
+  Long Steps = 0;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Steps < MaxSteps;
+       N = N->GetNext(), ++Steps)
+    S->WriteLine(N->HasData() ? StringIn(N->GetPointer(0), N->GetSize()) : ShortString());
+}
+
+NodeObjectType* TextObjectType::MakeLine(const void* Data) {
+  // CanAdd has made sure of room for the node and its string.
+  return New<StringNodeObjectType>(
+      [Data](StringNodeObjectType& N) { return N.InitWith(Data, LineSize); });
+}

@@ -1,0 +1,63 @@
+#pragma once
+// TextObjectType: a linked list of short strings whose stream form is plain text lines.
+//
+// Each element is a string node holding one string of up to 255 characters, so an element
+// takes its length + 1 bytes rather than GetSize(0) = 256; the empty string is an element
+// without data. Add and Insert take the address of a short string. The items are stored as
+// lines ended by CR LF, and every line a text stores, 255 characters included, is read
+// back whole. A string that itself holds CR LF is stored as two lines and comes back as
+// two elements.
+//
+//   TextObjectType T;
+//   T.Init();
+//   const ShortString Line = "first line";
+//   T.Add(&Line);
+//   T.Sort(OrderAscending, SortByMerge);
+//   T.Done();
+
+#include "containers/LinkedListObjectType.h"
+
+class TextObjectType : public LinkedListObjectType {
+ public:
+  static const TypeDescriptor Descriptor;
+  // A length byte and up to 255 characters.
+  static constexpr Word LineSize = 256;
+
+  // The linked list of element size 256.
+  bool Init();
+  // The stored element size is passed over; the settings record, then the count and the
+  // lines. Gives up on a stream that cannot be read.
+  bool Load(StreamObjectType* S);
+
+  // Slots 5, 7 and 8. Store is the structure's: element size, settings, count, lines.
+  ShortString TypeName() const override;
+  // A new string node holding the short string at Data, placed by the settings.
+  void Add(const void* Data) override;
+  // A new string node right after element Index; Index 0 is refused.
+  void Insert(const void* Data, Word Index) override;
+
+  // Slots 20 to 23.
+  // Each element of Other read as a short string cut at that element's own bytes.
+  void AddAllFrom(CollectionObjectType* Other) override;
+  // Each string handed on padded to GetSize(0) bytes, which Other's Add takes whole.
+  void AddAllTo(CollectionObjectType* Other) override;
+  // Up to Count lines, each added as a string. A line longer than 255 characters goes on in
+  // the next element; reading stops when the stream delivers nothing.
+  void LoadItems(StreamObjectType* S, Word Count) override;
+  // Every element as one line, an element without a string as an empty one.
+  void StoreItems(StreamObjectType* S) override;
+
+ protected:
+  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
+
+ private:
+  // The element size is fixed: Init(Word) is not a text's constructor.
+  using LinkedListObjectType::Init;
+  NodeObjectType* MakeLine(const void* Data);
+};
+
+// The next line of S, at most 255 characters, without its CR LF: the reading of lines that
+// a text stores. A line without CR LF before the end of the stream is the rest of it; a
+// longer one gives its first 255 characters and leaves the others for the next line.
+// Delivered is false when the stream moved no byte.
+ShortString ReadTextLine(StreamObjectType* S, bool& Delivered);

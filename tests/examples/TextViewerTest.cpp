@@ -1,0 +1,338 @@
+// The text viewer end to end on the headless machine: a file's lines read through the
+// example's file stream, sorted, and scrolled with the keys and with the mouse on the
+// scroll bar; and the way it refuses files it cannot show.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/UnitStartUp.h"
+#include "containers/TextObjectType.h"
+#include "examples/FileStreamObjectType.h"
+#include "examples/TextViewer.h"
+#include "platform/headless/HeadlessFrontEnd.h"
+#include "tests/OnMachine.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr Word Up = 0x4800;
+constexpr Word Down = 0x5000;
+constexpr Word PageUp = 0x4900;
+constexpr Word PageDown = 0x5100;
+constexpr Word Home = 0x4700;
+constexpr Word End = 0x4F00;
+
+std::string Trimmed(std::string S) {
+  S.erase(S.find_last_not_of(' ') + 1);
+  return S;
+}
+
+// A name in the temporary folder that no other test process uses at the same time.
+std::string TempPath(const std::string& Name) {
+  return testing::TempDir() + "textviewer-" + std::to_string(getpid()) + "-" + Name;
+}
+
+// A file of its own in the test's temporary folder, removed at the end.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& Content) : Path(TempPath("lines.txt")) {
+    std::ofstream(Path, std::ios::binary) << Content;
+  }
+  ~TempFile() { std::remove(Path.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string Path;
+};
+
+// "line 001" .. "line N", shuffled, half with CR LF and half with LF.
+std::string Numbered(int N) {
+  std::vector<int> Order(static_cast<std::size_t>(N));
+  for (int I = 0; I < N; ++I) Order[static_cast<std::size_t>(I)] = (I * 17 + 5) % N + 1;
+  std::string Text;
+  for (const int I : Order) {
+    char Line[16];
+    std::snprintf(Line, sizeof Line, "line %03d", I);
+    Text += Line;
+    Text += I % 2 ? "\r\n" : "\n";
+  }
+  return Text;
+}
+
+class TextViewerTest : public OnMachine {
+ protected:
+  TextViewerTest() {
+    User.OnPass([this](long) {
+      const std::string View = Trimmed(PC.RowText(2, 1, 79)) + " | " + Trimmed(PC.RowText(25));
+      if (Views.empty() || Views.back() != View) Views.push_back(View);
+    });
+  }
+
+  int Run(const std::string& Path, TextViewerTiming Timing = {}) {
+    std::string Problem;
+    const int File = OpenForReading(Path.c_str(), Problem);
+    EXPECT_GE(File, 0) << Problem;
+    StartUnits();
+    Used = PC.Heap().Used();
+    return TextViewerProgram(File, "viewer.txt", Timing);
+  }
+
+  // The first line shown, after each change of the screen.
+  std::vector<std::string> Tops() const {
+    std::vector<std::string> T;
+    for (const auto& V : Views) {
+      const std::string Top = V.substr(0, V.find(" | "));
+      if (T.empty() || T.back() != Top) T.push_back(Top);
+    }
+    return T;
+  }
+
+  void ExpectEndedClean() {
+    EXPECT_FALSE(User.GaveUp());
+    EXPECT_EQ(User.Pending(), 0u);
+    EXPECT_FALSE(ScreenError);
+    EXPECT_EQ(PC.Heap().Used(), Used) << "the text, its lines and the window were given back";
+    for (int Row = 1; Row <= TextRows; ++Row)
+      for (int Column = 1; Column <= TextColumns; ++Column) {
+        ASSERT_EQ(PC.CharAt(Column, Row), 0) << Column << "," << Row;
+        ASSERT_EQ(PC.AttrAt(Column, Row), 0x07) << Column << "," << Row;
+      }
+  }
+
+  platform::HeadlessFrontEnd User{PC, 20000};
+  std::vector<std::string> Views;
+  std::size_t Used = 0;
+};
+
+}  // namespace
+
+TEST_F(TextViewerTest, the_keys_scroll_the_sorted_lines) {
+  const TempFile F(Numbered(100));
+  long Pass = 5;
+  for (const Word Key : {Down, Down, PageDown, End, Down, PageUp, Up, Home, Up})
+    User.After(Pass += 5).Type(Key);
+  User.After(Pass + 5).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path), 0);
+  // Down twice, a page, the end (78, with 23 lines a page), no further down, a page back,
+  // one up, home, and no further up.
+  EXPECT_EQ(Tops(), (std::vector<std::string>{"line 001", "line 002", "line 003", "line 026",
+                                              "line 078", "line 055", "line 054", "line 001"}));
+  ASSERT_GE(Views.size(), 2u);
+  EXPECT_NE(Views[0].find("Lines 1-23 of 100"), std::string::npos) << Views[0];
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, the_title_and_status_say_what_is_shown) {
+  const TempFile F(Numbered(30));
+  std::string Title;
+  std::string Bottom;
+  User.After(3).Do([&](platform::Machine& M) {
+    Title = Trimmed(M.RowText(1));
+    Bottom = Trimmed(M.RowText(24, 1, 79));
+  });
+  User.After(4).Type(End);
+  User.After(8).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_EQ(Title, " viewer.txt - 30 lines, sorted");
+  EXPECT_EQ(Bottom, "line 023");
+  ASSERT_FALSE(Views.empty());
+  EXPECT_NE(Views.back().find("Lines 8-30 of 30"), std::string::npos) << Views.back();
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, the_mouse_scrolls_with_the_arrows_the_track_and_the_thumb) {
+  const TempFile F(Numbered(100));
+  // 100 lines, 23 a page: the thumb is 4 cells of the 21-cell track, at rows 3 to 6.
+  User.After(5).MoveToCell(80, 24).Click(0);  // down arrow: line 02
+  User.After(10).Press(0);                    // held: repeats at once
+  User.After(14).Release(0);
+  User.After(20).MoveToCell(80, 2).Click(0);   // up arrow: one line up
+  User.After(25).Click(0).Click(0);            // two clicks in one pass
+  User.After(30).MoveToCell(80, 20).Click(0);  // the track below the thumb: a page
+  User.After(35).MoveToCell(40, 10).Click(0);  // the text: nothing
+  User.After(40).MoveToCell(80, 8).Press(0);   // the thumb, now at rows 7 to 10
+  User.After(45).MoveToCell(80, 23);           // dragged to the bottom
+  User.After(50).Release(0);
+  User.After(55).MoveToCell(80, 3).Click(0);  // the track above the thumb
+  User.After(60).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path, {std::chrono::milliseconds(0), std::chrono::milliseconds(0)}), 0);
+  const std::vector<std::string> T = Tops();
+  ASSERT_GE(T.size(), 6u);
+  EXPECT_EQ(T[0], "line 001");
+  EXPECT_EQ(T[1], "line 002");
+  // Held on the down arrow, it went on a line a pass until released.
+  std::size_t I = 2;
+  int Repeated = 0;
+  for (; I < T.size() && T[I] > T[I - 1]; ++I) ++Repeated;
+  EXPECT_GE(Repeated, 2);
+  const std::string Held = T[I - 1];
+  ASSERT_LT(I + 3, T.size());
+  const auto LineNumber = [](const std::string& S) { return std::stoi(S.substr(5)); };
+  EXPECT_EQ(LineNumber(T[I]), LineNumber(Held) - 1) << "up arrow";
+  EXPECT_EQ(LineNumber(T[I + 1]), LineNumber(Held) - 3) << "two clicks";
+  EXPECT_EQ(LineNumber(T[I + 2]), LineNumber(Held) - 3 + 23) << "a page down";
+  EXPECT_EQ(T[I + 3], "line 078") << "the thumb dragged to the bottom shows the last page";
+  EXPECT_EQ(LineNumber(T[I + 4]), 78 - 23) << "a page up";
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, a_file_larger_than_the_memory_shows_what_fit) {
+  std::string Big;
+  for (int I = 0; I < 20000; ++I) Big += std::string(70, static_cast<char>('a' + I % 26)) + "\n";
+  const TempFile F(Big);
+  std::string Title;
+  User.After(3).Do([&](platform::Machine& M) { Title = Trimmed(M.RowText(1)); });
+  User.After(4).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_NE(Title.find("(the rest did not fit in memory)"), std::string::npos) << Title;
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, an_empty_file_shows_no_lines) {
+  const TempFile F("");
+  User.After(3).Type(PageDown).Type(End);
+  User.After(6).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path), 0);
+  ASSERT_FALSE(Views.empty());
+  EXPECT_NE(Views.front().find("Lines 0 of 0"), std::string::npos) << Views.front();
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, file_lines_are_read_whatever_their_line_ends) {
+  struct Case {
+    const char* Name;
+    std::string Content;
+    std::vector<std::string> Lines;
+  };
+  const std::string Wide(300, 'x');
+  const Case Cases[] = {
+      {"CR LF and LF", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+      {"no line end at the end", "a\nlast", {"a", "last"}},
+      {"empty lines", "\n\r\n\n", {"", "", ""}},
+      {"a lone CR is kept", "a\rb\nc\r", {"a\rb", "c\r"}},
+      {"tabs to columns of 8", "\tx\nab\tc\n", {"        x", "ab      c"}},
+      {"longer than 255 goes on", Wide + "\n", {std::string(255, 'x'), std::string(45, 'x')}},
+      {"255 and CR LF", std::string(255, 'y') + "\r\nz", {std::string(255, 'y'), "z"}},
+      {"nothing", "", {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TempFile F(C.Content);
+    std::string Problem;
+    FileStreamObjectType S;
+    ASSERT_TRUE(S.InitDescriptor(OpenForReading(F.Path.c_str(), Problem)));
+    EXPECT_EQ(S.GetSize(), static_cast<Long>(C.Content.size()));
+    TextObjectType T;
+    ASSERT_TRUE(T.Init());
+    EXPECT_TRUE(ReadFileLines(S, T));
+    std::vector<std::string> Got;
+    for (Word I = 1; I <= T.Count(); ++I) {
+      ShortString L;
+      T.GetItem(I, &L);
+      Got.push_back(L.Str());
+    }
+    EXPECT_EQ(Got, C.Lines);
+    T.Done();
+    S.Done();
+    EXPECT_EQ(PC.Heap().Blocks(), 0u);
+  }
+}
+
+TEST_F(TextViewerTest, the_file_stream_reads_seeks_and_refuses_to_write) {
+  const TempFile F("0123456789");
+  std::string Problem;
+  FileStreamObjectType S;
+  ASSERT_TRUE(S.InitDescriptor(OpenForReading(F.Path.c_str(), Problem)));
+  EXPECT_TRUE(S.CanRead());
+  EXPECT_FALSE(S.CanWrite());
+  EXPECT_TRUE(S.IsReadOnly());
+  char Buf[8] = {};
+  S.Seek(6);
+  S.Read(Buf, 8);
+  EXPECT_EQ(S.LastCount(), 4);
+  EXPECT_EQ(std::string(Buf, 4), "6789");
+  EXPECT_TRUE(S.IsEOF());
+  S.Seek(-5);
+  EXPECT_EQ(S.GetPos(), 0);
+  S.Seek(99);
+  EXPECT_EQ(S.GetPos(), 10);
+  S.Write("x", 1);
+  S.Rewind();
+  S.Read(Buf, 1);
+  EXPECT_EQ(Buf[0], '0');
+  S.Done();
+  EXPECT_FALSE(S.CanRead()) << "closed";
+  FileStreamObjectType None;
+  EXPECT_FALSE(None.InitDescriptor(-1));
+}
+
+TEST_F(TextViewerTest, only_a_regular_file_is_opened) {
+  std::string Problem;
+  EXPECT_EQ(OpenForReading(TempPath("no-such-file").c_str(), Problem), -1);
+  EXPECT_EQ(Problem, "No such file or directory");
+  EXPECT_EQ(OpenForReading(testing::TempDir().c_str(), Problem), -1);
+  EXPECT_EQ(Problem, "is a directory");
+  EXPECT_EQ(OpenForReading("", Problem), -1);
+  const std::string Fifo = TempPath("fifo");
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  EXPECT_EQ(OpenForReading(Fifo.c_str(), Problem), -1) << "refused, without waiting for a writer";
+  EXPECT_EQ(Problem, "not a regular file");
+  std::remove(Fifo.c_str());
+}
+
+// The program itself: a file it cannot open is one line on the standard error and exit code 1.
+TEST(TextViewerProgram, a_missing_or_unreadable_file_is_a_one_line_error_and_exit_code_1) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::string Error;
+  };
+  const std::string Missing = TempPath("no-such-file");
+  const Case Cases[] = {
+      {"missing", {Missing}, "textviewer: " + Missing + ": No such file or directory\n"},
+      {"a directory",
+       {testing::TempDir()},
+       "textviewer: " + testing::TempDir() + ": is a directory\n"},
+      {"no argument", {}, "usage: textviewer FILE\n"},
+      {"two arguments", {"a", "b"}, "usage: textviewer FILE\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string ErrorPath = TempPath("stderr");
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 2, ErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> Args = {TEXTVIEWER_PATH};
+    Args.insert(Args.end(), C.Arguments.begin(), C.Arguments.end());
+    std::vector<char*> Argv;
+    for (auto& A : Args) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    pid_t Child = 0;
+    ASSERT_EQ(posix_spawn(&Child, TEXTVIEWER_PATH, &Actions, nullptr, Argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&Actions);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 1);
+    std::string Said;
+    if (std::FILE* Err = std::fopen(ErrorPath.c_str(), "rb")) {
+      char Buf[512];
+      for (std::size_t N; (N = std::fread(Buf, 1, sizeof Buf, Err)) > 0;) Said.append(Buf, N);
+      std::fclose(Err);
+    }
+    EXPECT_EQ(Said, C.Error);
+    std::remove(ErrorPath.c_str());
+  }
+}
