@@ -1,5 +1,6 @@
 #include "app/UnitStartUp.h"
 
+#include "containers/ContainersUnit.h"
 #include "core/RegisterObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
@@ -13,6 +14,7 @@ void StartUnits() {
   StartStringsUnit();
   StartStreamsUnit();
   StartObjectCoreUnit();
+  StartContainersUnit();
   StartMouseUnit();
   StartScreenUnit();
   StartKeyboardUnit();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "containers/MemoryNodeObjectType.h"
-#include "containers/StackObjectType.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();
@@ -19,7 +18,6 @@ bool QueueObjectType::Load(StreamObjectType* S) {
   if (!StructureObjectType::Load(S)) return false;
   // Set after the structure's construction, which puts the defaults in place.
   Circular = Flag != 0;
-  RestoreStoredOrder(*this);
   return true;
 }
 

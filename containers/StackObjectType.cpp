@@ -4,22 +4,11 @@
 
 const TypeDescriptor StackObjectType::Descriptor = MakeTypeDescriptor<StackObjectType>();
 
-void RestoreStoredOrder(StructureObjectType& S) {
-  const StructureSettings* Settings = S.GetSettings();
-  if (Settings != nullptr && Settings->OrderMode == StructureObjectType::Unordered &&
-      Settings->AddAtEnd == 0)
-    S.Reverse();
-}
-
 bool StackObjectType::Init(Word NewElementSize) {
   return StructureObjectType::Init(NewElementSize);
 }
 
-bool StackObjectType::Load(StreamObjectType* S) {
-  if (!StructureObjectType::Load(S)) return false;
-  RestoreStoredOrder(*this);
-  return true;
-}
+bool StackObjectType::Load(StreamObjectType* S) { return StructureObjectType::Load(S); }
 
 ShortString StackObjectType::TypeName() const { return ShortString("StackObjectType"); }
 

@@ -39,7 +39,3 @@ class StackObjectType : public StructureObjectType {
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 };
-
-// Loading re-adds each stored element with Add; where the settings put each one at the
-// front, the whole run comes back reversed. This turns it back into the stored order.
-void RestoreStoredOrder(StructureObjectType& S);

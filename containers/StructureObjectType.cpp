@@ -142,8 +142,15 @@ bool StructureObjectType::Load(StreamObjectType* S) {
   S->Read(&Stored, sizeof Stored);
   *Settings = Stored;
   LoadItemList(S);
+  RestoreStoredOrder();
   Create();
   return true;
+}
+
+void StructureObjectType::RestoreStoredOrder() {
+  // Loading re-adds each stored element with Add; where the settings put each one at the
+  // front, the run came back reversed. Turned round, it is in the order it was stored in.
+  if (Settings != nullptr && Settings->OrderMode == Unordered && Settings->AddAtEnd == 0) Reverse();
 }
 
 void StructureObjectType::Done() {

@@ -196,6 +196,9 @@ class StructureObjectType : public CollectionObjectType {
 
   // Records Error from a query.
   void ErrorFromQuery() const;
+  // After loading: the elements in the order they were stored, where adding put each one at
+  // the front.
+  void RestoreStoredOrder();
 
   NodeObjectType* Head = nullptr;
   NodeObjectType* Tail = nullptr;

@@ -72,6 +72,7 @@ bool TextObjectType::Load(StreamObjectType* S) {
   S->Read(&Stored, sizeof Stored);
   *Settings = Stored;
   LoadItemList(S);
+  RestoreStoredOrder();
   Create();
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
+#include "containers/CollectionObjectType.h"
 #include "core/RegisterObjectType.h"
 #include "io/SpeakerObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
@@ -57,15 +58,16 @@ TEST_F(MouseTestProgramTest, start_up_constructs_a_silent_speaker_and_a_fresh_re
   StartUnits();
   EXPECT_TRUE(ObjectType::IsValid(&Speaker));
   EXPECT_TRUE(ObjectType::IsValid(&TypeRegistry));
-  // The record from before is forgotten; the screen unit's two come last.
+  // The record from before is forgotten; the containers unit's ten come first, the screen
+  // unit's two last.
   std::vector<Word> Ids;
   for (const RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr && Ids.size() < 64;
        R = R->NextRecord) {
     EXPECT_NE(R, &Earlier);
     Ids.push_back(R->Id);
   }
-  ASSERT_GE(Ids.size(), 2u);
-  EXPECT_EQ((std::vector<Word>(Ids.end() - 2, Ids.end())), (std::vector<Word>{500, 501}));
+  EXPECT_EQ(Ids, (std::vector<Word>{100, 110, 111, 120, 130, 200, 210, 220, 201, 222, 500, 501}));
+  EXPECT_FALSE(ContainerError);
   EXPECT_EQ(PC.Tone(), 0);
 }
 

@@ -5,7 +5,9 @@
 #include <random>
 #include <set>
 
+#include "containers/ContainersUnit.h"
 #include "containers/IteratorObjectType.h"
+#include "core/RegisterObjectType.h"
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 
@@ -306,6 +308,32 @@ TYPED_TEST(CollectionConformance, adding_under_a_short_heap_takes_or_refuses_who
     EXPECT_EQ(this->Held(), std::multiset<std::uint64_t>(Taken.begin(), Taken.end())) << Free;
     this->Heap().SetLimit(platform::Heap::DefaultLimit);
   }
+}
+
+// The containers unit registers every kind: the record with this kind's descriptor stores it
+// and loads it back as an object of this very kind, equal to it.
+TYPED_TEST(CollectionConformance, round_trips_through_its_registration_record) {
+  StartContainersUnit();
+  const RegistrationRecordType* Record = nullptr;
+  for (const RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr; R = R->NextRecord)
+    if (R->TypeLink == &TypeParam::Descriptor) Record = R;
+  ASSERT_NE(Record, nullptr);
+  this->AddValues({12, 7, 30});
+  MemoryStream S;
+  S.Init();
+  Record->Store(&this->C, &S);
+  const std::vector<Byte> Bytes = S.Bytes();
+  EXPECT_EQ(Bytes, ContainerTest::Stored(this->C));
+  S.Rewind();
+  ObjectType* Loaded = Record->Load(&S);
+  ASSERT_NE(Loaded, nullptr);
+  EXPECT_EQ(Loaded->TypeLink(), &TypeParam::Descriptor);
+  EXPECT_EQ(Loaded->TypeName(), this->C.TypeName());
+  EXPECT_TRUE(Loaded->IsEqual(&this->C));
+  EXPECT_EQ(ContainerTest::Stored(*static_cast<TypeParam*>(Loaded)), Bytes);
+  Loaded->Free();
+  S.Done();
+  EXPECT_FALSE(ContainerError);
 }
 
 }  // namespace

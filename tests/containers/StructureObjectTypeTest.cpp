@@ -700,7 +700,8 @@ TEST_F(StructureObjectTypeTest, loading_re_adds_the_elements_as_the_stored_setti
   };
   const Case Cases[] = {
       {"as stored", [](auto&) {}, "cadb", false},
-      {"added at the front", [](auto& T) { T.AddAtEnd = 0; }, "bdac", false},
+      // Each element re-added at the front, and the run turned round: the stored order.
+      {"added at the front", [](auto& T) { T.AddAtEnd = 0; }, "cadb", false},
       {"ascending", [](auto& T) { T.OrderMode = 0; }, "abcd", false},
       {"ascending by scanning",
        [](auto& T) {

@@ -337,7 +337,8 @@ TEST_F(TextTest, loading_follows_the_stored_settings) {
   };
   const Case Cases[] = {
       {"defaults", [](auto&) {}, {"b", "c", "a"}},
-      {"added at the front", [](auto& S) { S.AddAtEnd = 0; }, {"a", "c", "b"}},
+      // Each line re-added at the front, and the run turned round: the stored order.
+      {"added at the front", [](auto& S) { S.AddAtEnd = 0; }, {"b", "c", "a"}},
       {"ascending", [](auto& S) { S.OrderMode = OrderAscending; }, {"a", "b", "c"}},
       {"locked: every line read and refused", [](auto& S) { S.Locked = 1; }, {}},
   };
