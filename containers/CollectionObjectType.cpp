@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/ElementScratch.h"
 #include "containers/IteratorObjectType.h"
 #include "containers/PointerListObjectType.h"
 #include "core/MemoryFunctions.h"
@@ -13,34 +14,6 @@ bool ContainerError = false;
 bool ContainerErrorsOff = false;
 
 namespace {
-
-// Room for one element's bytes while it is moved: a buffer of its own for the common small
-// sizes, so exchanging and loading cost no heap block and cannot fail for want of one, and
-// a memory block beyond that, which the heap may refuse.
-class ElementScratch {
- public:
-  explicit ElementScratch(Word Size) {
-    if (Size <= Small.size()) {
-      Data = Small.data();
-    } else {
-      Block.InitSized(Size);
-      Data = Block.GetPointer(0);
-    }
-  }
-  ~ElementScratch() {
-    if (Data != Small.data()) Block.Done();
-  }
-  ElementScratch(const ElementScratch&) = delete;
-  ElementScratch& operator=(const ElementScratch&) = delete;
-
-  // Null when the heap could not supply the room.
-  Byte* Get() const { return Data; }
-
- private:
-  std::array<Byte, 256> Small;
-  MemoryBlockObjectType Block;
-  Byte* Data = nullptr;
-};
 
 // An element's bytes as the comparisons see them: no address means an empty element.
 struct ElementBytes {
@@ -58,15 +31,16 @@ ElementBytes BytesOf(const CollectionObjectType& C, Word Index) {
 bool CollectionObjectType::IsEqual(const ObjectType* Other) const {
   if (!IsValid(Other) || !IsSameType(Other)) return false;
   const auto* That = dynamic_cast<const CollectionObjectType*>(Other);
-  if (That == nullptr || Count() != That->Count()) return false;
-  // Both walks meet Count elements, each in its own collection's order.
+  const Word N = Count();
+  if (That == nullptr || N != That->Count()) return false;
+  // Both walks meet N elements, each in its own collection's order.
+  Word I = FirstElementIndex();
   Word J = That->FirstElementIndex();
-  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I)) {
-    if (J == 0) return false;
+  for (Word K = 0; K < N; ++K, I = NextElementIndex(I), J = That->NextElementIndex(J)) {
+    if (I == 0 || J == 0) return false;
     const ElementBytes A = BytesOf(*this, I);
     const ElementBytes B = BytesOf(*That, J);
     if (CompareBytes(A.Data, A.Size, B.Data, B.Size) != 0) return false;
-    J = That->NextElementIndex(J);
   }
   return true;
 }
@@ -108,7 +82,9 @@ ShortInt CollectionObjectType::CompareWith(Word Index, const void* Data) const {
 
 Word CollectionObjectType::IndexOf(const void* Data) const {
   if (Data == nullptr) return 0;
-  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I))
+  const Word N = Count();
+  Word I = FirstElementIndex();
+  for (Word K = 0; K < N && I != 0; ++K, I = NextElementIndex(I))
     if (CompareWith(I, Data) == 0) return I;
   return 0;
 }
@@ -155,8 +131,10 @@ void CollectionObjectType::AddAllFrom(CollectionObjectType* Other) {
     Error();
     return;
   }
-  for (Word I = Other->FirstElementIndex(); I != 0; I = Other->NextElementIndex(I))
-    Add(Other->GetPointer(I));
+  // The count is taken first, so a collection adding its own elements copies each once.
+  const Word N = Other->Count();
+  Word I = Other->FirstElementIndex();
+  for (Word K = 0; K < N && I != 0; ++K, I = Other->NextElementIndex(I)) Add(Other->GetPointer(I));
 }
 
 void CollectionObjectType::AddAllTo(CollectionObjectType* Other) {
@@ -164,7 +142,9 @@ void CollectionObjectType::AddAllTo(CollectionObjectType* Other) {
     Error();
     return;
   }
-  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I)) Other->Add(GetPointer(I));
+  const Word N = Count();
+  Word I = FirstElementIndex();
+  for (Word K = 0; K < N && I != 0; ++K, I = NextElementIndex(I)) Other->Add(GetPointer(I));
 }
 
 void CollectionObjectType::LoadItems(StreamObjectType* S, Word N) {
@@ -192,7 +172,9 @@ void CollectionObjectType::StoreItems(StreamObjectType* S) {
     Error();
     return;
   }
-  for (Word I = FirstElementIndex(); I != 0; I = NextElementIndex(I)) {
+  const Word N = Count();
+  Word I = FirstElementIndex();
+  for (Word K = 0; K < N && I != 0; ++K, I = NextElementIndex(I)) {
     const ElementBytes E = BytesOf(*this, I);
     S->Write(E.Data, E.Size);
   }
@@ -331,8 +313,8 @@ void CollectionObjectType::StoreItemList(StreamObjectType* S) {
   StoreItems(S);
 }
 
-Word CollectionObjectType::FirstElementIndex() const { return Count() > 0 ? 1 : 0; }
+Word CollectionObjectType::FirstElementIndex() const { return 1; }
 
 Word CollectionObjectType::NextElementIndex(Word Index) const {
-  return Index < Count() ? static_cast<Word>(Index + 1) : Word{0};
+  return Index < 0xFFFF ? static_cast<Word>(Index + 1) : Word{0};
 }

@@ -101,7 +101,8 @@ class CollectionObjectType : public ObjectType {
 
  protected:
   // The order in which the walks over all elements (equality, search, bulk copy, storing)
-  // meet them: indexes 1..Count unless a family places its elements otherwise. 0 ends it.
+  // meet them: indexes 1, 2, ... unless a family places its elements otherwise. A walk takes
+  // Count elements, or fewer when these answer 0.
   virtual Word FirstElementIndex() const;
   virtual Word NextElementIndex(Word Index) const;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "containers/ElementScratch.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
 #include "io/MemoryBlockObjectType.h"
@@ -343,10 +344,25 @@ void StructureObjectType::AddAllTo(CollectionObjectType* Other) {
   }
   // The elements there are now, each successor noted before the Add: copies added to this
   // very structure are not walked into.
+  // Other takes GetSize(0) bytes from each: a shorter element goes over padded with zeros
+  // rather than read past its end.
+  const Word Full = GetSize(0);
+  ElementScratch Padded(Full);
   Long Left = Count();
   for (NodeObjectType* N = FirstNode(); InChain(N) && Left > 0; --Left) {
     NodeObjectType* Next = N->GetNext();
-    if (N->HasData()) Other->Add(N->GetPointer(0));
+    if (N->HasData()) {
+      const Word Own = N->GetSize();
+      if (Own >= Full) {
+        Other->Add(N->GetPointer(0));
+      } else if (Padded.Get() != nullptr) {
+        std::memset(Padded.Get(), 0, Full);
+        std::memcpy(Padded.Get(), N->GetPointer(0), Own);
+        Other->Add(Padded.Get());
+      } else {
+        Error();
+      }
+    }
     N = Next;
   }
 }
