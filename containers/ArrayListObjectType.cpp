@@ -82,7 +82,8 @@ void ArrayListObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  Word Room = Capacity();
+  // A list that may be changed is ready, so its capacity is its whole positions.
+  Word Room = WholePositions();
   if (First > 1 && Room <= Last) Pack();
   if (Room <= Last) {
     AdjustCapacity();
@@ -90,7 +91,7 @@ void ArrayListObjectType::Add(const void* Data) {
   }
   if (Room > Last) {
     ++Last;
-    MoveBytes(Data, Position(Last), ElementSize);
+    std::memmove(Position(Last), Data, ElementSize);
   } else {
     Error();
   }
@@ -126,7 +127,7 @@ void ArrayListObjectType::PutItem(Word Index, const void* Data) {
     Error();
     return;
   }
-  MoveBytes(Data, Position(Index), ElementSize);
+  std::memmove(Position(Index), Data, ElementSize);
 }
 
 void ArrayListObjectType::GetItem(Word Index, void* Dest) {
@@ -135,7 +136,7 @@ void ArrayListObjectType::GetItem(Word Index, void* Dest) {
     return;
   }
   if (IsOccupied(Index)) {
-    MoveBytes(Position(Index), Dest, GetSize(Index));
+    std::memmove(Dest, Position(Index), GetSize(Index));
   } else {
     std::memset(Dest, 0, GetSize(0));
   }
@@ -201,7 +202,7 @@ void ArrayListObjectType::Resize(Word NewCapacity) {
     Error();
     return;
   }
-  if (NewCapacity == Capacity()) return;
+  if (NewCapacity == WholePositions()) return;
   const Long Bytes = Long{NewCapacity} * ElementSize;
   MemoryBlockObjectType NewStorage;
   if (Bytes > 0xFFFF || Bytes == 0 ||
@@ -232,7 +233,7 @@ void ArrayListObjectType::ShiftItems(Word Index, Long N) {
   const Long Lo = First;
   const Long Hi = Last;
   if (N > 0) {
-    if (Index < Lo || Index > Hi + 1 || Hi + N > Capacity()) {
+    if (Index < Lo || Index > Hi + 1 || Hi + N > WholePositions()) {
       Error();
       return;
     }
@@ -255,7 +256,7 @@ void ArrayListObjectType::Pack() {
   if (!IsReady() || First <= 1) return;
   const Word N = Count();
   if (N > 0) MovePositions(First, 1, N);
-  ZeroPositions(Long{N} + 1, Long{Capacity()} - N);
+  ZeroPositions(Long{N} + 1, Long{WholePositions()} - N);
   SetRange(1, N);
 }
 
