@@ -265,20 +265,12 @@ void ArrayListObjectType::Fields(FieldVisitor& V) {
   V(ElementSize)(First)(Last)(Storage);
 }
 
-Word ArrayListObjectType::WholePositions() const {
-  const Word Bytes = Storage.HeldSize();
-  if (Bytes != MemoBytes || ElementSize != MemoElementSize) {
-    MemoBytes = Bytes;
-    MemoElementSize = ElementSize;
-    MemoPositions = ElementSize == 0 || Bytes % ElementSize != 0
-                        ? Word{0}
-                        : static_cast<Word>(Bytes / ElementSize);
-  }
-  return MemoPositions;
-}
-
-Byte* ArrayListObjectType::Position(Word Index) const {
-  return Storage.HeldData() + static_cast<std::size_t>(Index - 1) * ElementSize;
+void ArrayListObjectType::WorkOutPositions(Word Bytes) const {
+  MemoBytes = Bytes;
+  MemoElementSize = ElementSize;
+  MemoPositions = ElementSize == 0 || Bytes % ElementSize != 0
+                      ? Word{0}
+                      : static_cast<Word>(Bytes / ElementSize);
 }
 
 void ArrayListObjectType::MovePositions(Long From, Long To, Long N) {
