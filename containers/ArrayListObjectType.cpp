@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/ElementScratch.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
@@ -162,7 +163,23 @@ void ArrayListObjectType::Exchange(Word I, Word J) {
     Error();
     return;
   }
-  CollectionObjectType::Exchange(I, J);
+  // The collection's exchange, with the index test left to GetPointer, which answers nil
+  // for an index that is not valid.
+  void* const A = GetPointer(I);
+  const void* const B = GetPointer(J);
+  if (A == nullptr || B == nullptr) {
+    Error();
+    return;
+  }
+  const Word Size = GetSize(I);
+  ElementScratch Scratch(Size);
+  if (Scratch.Get() == nullptr) {
+    Error();
+    return;
+  }
+  std::memcpy(Scratch.Get(), A, Size);
+  PutItem(I, B);
+  PutItem(J, Scratch.Get());
 }
 
 Word ArrayListObjectType::GetSize(Word /*Index*/) const { return ElementSize; }
@@ -189,7 +206,8 @@ bool ArrayListObjectType::IsReady() const {
 bool ArrayListObjectType::CanModify() const { return IsReady(); }
 
 bool ArrayListObjectType::IsValidIndex(Word Index) const {
-  return Index >= 1 && Index <= Capacity();
+  // The capacity of a ready list is its whole positions.
+  return Index >= 1 && IsReady() && Index <= WholePositions();
 }
 
 void ArrayListObjectType::SetRange(Word NewFirst, Word NewLast) {
