@@ -193,7 +193,7 @@ Word ArrayListObjectType::Count() const {
   return static_cast<Word>(Last - First + 1);
 }
 
-Word ArrayListObjectType::Capacity() const { return IsReady() ? WholePositions() : Word{0}; }
+Word ArrayListObjectType::Capacity() const { return ReadyPositions(); }
 
 bool ArrayListObjectType::IsEmpty() const { return Count() == 0; }
 

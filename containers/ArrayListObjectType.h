@@ -79,6 +79,8 @@ class ArrayListObjectType : public CollectionObjectType {
     if (Bytes != MemoBytes || ElementSize != MemoElementSize) WorkOutPositions(Bytes);
     return MemoPositions;
   }
+  // Capacity without the call through the table, for the family's own operations.
+  Word ReadyPositions() const { return IsReady() ? WholePositions() : Word{0}; }
   // Whether Index names a position of a list already found ready: IsValidIndex without
   // asking for the readiness again.
   bool HasPosition(Word Index) const { return Index >= 1 && Index <= WholePositions(); }
