@@ -307,7 +307,6 @@ Word StructureObjectType::IndexOf(const void* Data) const {
     return 0;
   }
   if (Data == nullptr) return 0;
-  const KnownReady Ready(*this);
   Long I = 1;
   for (NodeObjectType* N = FirstNode(); InChain(N) && I <= MaxSteps; N = N->GetNext(), ++I)
     if (N->CompareData(Data, ElementSize, 0) == 0) return static_cast<Word>(I);
