@@ -178,6 +178,47 @@ static void BM_VectorGrow(benchmark::State& State) {
 }
 BENCHMARK(BM_VectorGrow)->Arg(8000);
 
+// The virtual list's Add with a block that already holds every element: what Add costs
+// without the step rule's copies.
+static void BM_VirtualListAddPresized(benchmark::State& State) {
+  BenchMachine PC;
+  const auto N = static_cast<Word>(State.range(0));
+  const auto Items = RandomItems(N);
+  for (auto _ : State) {
+    VirtualListObjectType L;
+    L.Init(N, 64, 8);
+    for (const Item& E : Items) L.Add(E.data());
+    benchmark::DoNotOptimize(L.GetPointer(N));
+    L.Done();
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK(BM_VirtualListAddPresized)->Arg(8000);
+
+// The step rule done with plain buffers: whenever the buffer is full, a new zeroed one 64
+// elements larger takes a copy of the old. The copying and zeroing the rule itself costs.
+static void BM_StepGrowCopies(benchmark::State& State) {
+  const auto N = static_cast<std::size_t>(State.range(0));
+  const auto Items = RandomItems(N);
+  for (auto _ : State) {
+    std::unique_ptr<Item[]> Buffer(new Item[64]());
+    std::size_t Room = 64;
+    std::size_t Count = 0;
+    for (const Item& E : Items) {
+      if (Count == Room) {
+        std::unique_ptr<Item[]> Bigger(new Item[Room + 64]());
+        std::memcpy(Bigger.get(), Buffer.get(), Count * sizeof(Item));
+        Buffer = std::move(Bigger);
+        Room += 64;
+      }
+      Buffer[Count++] = E;
+    }
+    benchmark::DoNotOptimize(Buffer.get());
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(N));
+}
+BENCHMARK(BM_StepGrowCopies)->Arg(8000);
+
 static void BM_PointerListAddGet(benchmark::State& State) {
   BenchMachine PC;
   const auto N = static_cast<Word>(State.range(0));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/ElementScratch.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
@@ -82,7 +83,8 @@ void ArrayListObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  Word Room = Capacity();
+  // A list that may be changed is ready, so its capacity is its whole positions.
+  Word Room = WholePositions();
   if (First > 1 && Room <= Last) Pack();
   if (Room <= Last) {
     AdjustCapacity();
@@ -90,7 +92,7 @@ void ArrayListObjectType::Add(const void* Data) {
   }
   if (Room > Last) {
     ++Last;
-    MoveBytes(Data, Position(Last), ElementSize);
+    std::memmove(Position(Last), Data, ElementSize);
   } else {
     Error();
   }
@@ -126,7 +128,7 @@ void ArrayListObjectType::PutItem(Word Index, const void* Data) {
     Error();
     return;
   }
-  MoveBytes(Data, Position(Index), ElementSize);
+  std::memmove(Position(Index), Data, ElementSize);
 }
 
 void ArrayListObjectType::GetItem(Word Index, void* Dest) {
@@ -135,7 +137,7 @@ void ArrayListObjectType::GetItem(Word Index, void* Dest) {
     return;
   }
   if (IsOccupied(Index)) {
-    MoveBytes(Position(Index), Dest, GetSize(Index));
+    std::memmove(Dest, Position(Index), GetSize(Index));
   } else {
     std::memset(Dest, 0, GetSize(0));
   }
@@ -161,7 +163,23 @@ void ArrayListObjectType::Exchange(Word I, Word J) {
     Error();
     return;
   }
-  CollectionObjectType::Exchange(I, J);
+  // The collection's exchange, with the index test left to GetPointer, which answers nil
+  // for an index that is not valid.
+  void* const A = GetPointer(I);
+  const void* const B = GetPointer(J);
+  if (A == nullptr || B == nullptr) {
+    Error();
+    return;
+  }
+  const Word Size = GetSize(I);
+  ElementScratch Scratch(Size);
+  if (Scratch.Get() == nullptr) {
+    Error();
+    return;
+  }
+  std::memcpy(Scratch.Get(), A, Size);
+  PutItem(I, B);
+  PutItem(J, Scratch.Get());
 }
 
 Word ArrayListObjectType::GetSize(Word /*Index*/) const { return ElementSize; }
@@ -175,7 +193,7 @@ Word ArrayListObjectType::Count() const {
   return static_cast<Word>(Last - First + 1);
 }
 
-Word ArrayListObjectType::Capacity() const { return IsReady() ? WholePositions() : Word{0}; }
+Word ArrayListObjectType::Capacity() const { return ReadyPositions(); }
 
 bool ArrayListObjectType::IsEmpty() const { return Count() == 0; }
 
@@ -188,7 +206,8 @@ bool ArrayListObjectType::IsReady() const {
 bool ArrayListObjectType::CanModify() const { return IsReady(); }
 
 bool ArrayListObjectType::IsValidIndex(Word Index) const {
-  return Index >= 1 && Index <= Capacity();
+  // The capacity of a ready list is its whole positions.
+  return Index >= 1 && IsReady() && Index <= WholePositions();
 }
 
 void ArrayListObjectType::SetRange(Word NewFirst, Word NewLast) {
@@ -201,7 +220,7 @@ void ArrayListObjectType::Resize(Word NewCapacity) {
     Error();
     return;
   }
-  if (NewCapacity == Capacity()) return;
+  if (NewCapacity == WholePositions()) return;
   const Long Bytes = Long{NewCapacity} * ElementSize;
   MemoryBlockObjectType NewStorage;
   if (Bytes > 0xFFFF || Bytes == 0 ||
@@ -232,7 +251,7 @@ void ArrayListObjectType::ShiftItems(Word Index, Long N) {
   const Long Lo = First;
   const Long Hi = Last;
   if (N > 0) {
-    if (Index < Lo || Index > Hi + 1 || Hi + N > Capacity()) {
+    if (Index < Lo || Index > Hi + 1 || Hi + N > WholePositions()) {
       Error();
       return;
     }
@@ -255,7 +274,7 @@ void ArrayListObjectType::Pack() {
   if (!IsReady() || First <= 1) return;
   const Word N = Count();
   if (N > 0) MovePositions(First, 1, N);
-  ZeroPositions(Long{N} + 1, Long{Capacity()} - N);
+  ZeroPositions(Long{N} + 1, Long{WholePositions()} - N);
   SetRange(1, N);
 }
 
@@ -264,20 +283,12 @@ void ArrayListObjectType::Fields(FieldVisitor& V) {
   V(ElementSize)(First)(Last)(Storage);
 }
 
-Word ArrayListObjectType::WholePositions() const {
-  const Word Bytes = Storage.HeldSize();
-  if (Bytes != MemoBytes || ElementSize != MemoElementSize) {
-    MemoBytes = Bytes;
-    MemoElementSize = ElementSize;
-    MemoPositions = ElementSize == 0 || Bytes % ElementSize != 0
-                        ? Word{0}
-                        : static_cast<Word>(Bytes / ElementSize);
-  }
-  return MemoPositions;
-}
-
-Byte* ArrayListObjectType::Position(Word Index) const {
-  return Storage.HeldData() + static_cast<std::size_t>(Index - 1) * ElementSize;
+void ArrayListObjectType::WorkOutPositions(Word Bytes) const {
+  MemoBytes = Bytes;
+  MemoElementSize = ElementSize;
+  MemoPositions = ElementSize == 0 || Bytes % ElementSize != 0
+                      ? Word{0}
+                      : static_cast<Word>(Bytes / ElementSize);
 }
 
 void ArrayListObjectType::MovePositions(Long From, Long To, Long N) {

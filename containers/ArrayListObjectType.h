@@ -74,9 +74,20 @@ class ArrayListObjectType : public CollectionObjectType {
 
   // The block's size div ElementSize when it divides into whole positions, otherwise 0.
   // Every operation asks, so the answer is kept for the sizes it was worked out from.
-  Word WholePositions() const;
+  Word WholePositions() const {
+    const Word Bytes = Storage.HeldSize();
+    if (Bytes != MemoBytes || ElementSize != MemoElementSize) WorkOutPositions(Bytes);
+    return MemoPositions;
+  }
+  // Capacity without the call through the table, for the family's own operations.
+  Word ReadyPositions() const { return IsReady() ? WholePositions() : Word{0}; }
+  // Whether Index names a position of a list already found ready: IsValidIndex without
+  // asking for the readiness again.
+  bool HasPosition(Word Index) const { return Index >= 1 && Index <= WholePositions(); }
   // Position Index's bytes, for positions 1..Capacity + 1 of a ready list.
-  Byte* Position(Word Index) const;
+  Byte* Position(Word Index) const {
+    return Storage.HeldData() + static_cast<std::size_t>(Index - 1) * ElementSize;
+  }
   // Moves Count positions from position From to position To, overlap-safe.
   void MovePositions(Long From, Long To, Long Count);
   void ZeroPositions(Long From, Long Count);
@@ -87,6 +98,8 @@ class ArrayListObjectType : public CollectionObjectType {
   MemoryBlockObjectType Storage;
 
  private:
+  void WorkOutPositions(Word Bytes) const;
+
   mutable Word MemoBytes = 0;
   mutable Word MemoElementSize = 0;
   mutable Word MemoPositions = 0;

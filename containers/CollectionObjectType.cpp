@@ -218,19 +218,87 @@ void CollectionObjectType::QuickSort(Word From, Word To, Byte Order) {
   }
 }
 
+namespace {
+
+// The order in which a merge of the sorted runs From..Mid and Mid+1..To takes its elements:
+// Next answers the index of each in turn. On equal elements the right-hand run goes first.
+class MergeOrder {
+ public:
+  MergeOrder(const CollectionObjectType& Of, Word From, Word LeftEnd, Word RightEnd, Byte InOrder)
+      : C(Of), I(From), J(Long{LeftEnd} + 1), Mid(LeftEnd), To(RightEnd), Order(InOrder) {}
+  Word Next() {
+    if (I > Mid) return static_cast<Word>(J++);
+    if (J > To) return static_cast<Word>(I++);
+    if (Precedes(C.Compare(static_cast<Word>(I), static_cast<Word>(J)))) {
+      return static_cast<Word>(I++);
+    }
+    return static_cast<Word>(J++);
+  }
+
+ private:
+  bool Precedes(ShortInt Comparison) const {
+    return (Order == OrderAscending && Comparison < 0) ||
+           (Order == OrderDescending && Comparison > 0);
+  }
+  const CollectionObjectType& C;
+  Long I;
+  Long J;
+  Long Mid;
+  Long To;
+  Byte Order;
+};
+
+}  // namespace
+
 void CollectionObjectType::Merge(Word From, Word Mid, Word To, Byte Order) {
   if (!IsReady() || To <= From || Mid >= To) {
     Error();
     return;
   }
   const auto Length = static_cast<Word>(To - From + 1);
+  const Word Full = GetSize(0);
+  // The copies go into one block of Length positions of GetSize(0) bytes when the heap has
+  // it: the same bytes the scratch pointer list would hold, without an item per element.
+  // Otherwise the pointer list takes them one by one.
+  if (Full > 0 && Long{Length} * Full <= 0xFFFF &&
+      MemoryBlockObjectType::CanAllocate(static_cast<Word>(Length * Full))) {
+    MemoryBlockObjectType Block;
+    Block.InitSized(static_cast<Word>(Length * Full));
+    if (Byte* const Copies = Block.HeldData(); Copies != nullptr) {
+      MergeOrder Take(*this, From, Mid, To, Order);
+      bool Copied = true;
+      for (Word K = 0; Copied && K < Length; ++K) {
+        const Word Index = Take.Next();
+        const void* Source = GetPointer(Index);
+        Byte* const Copy = Copies + std::size_t{K} * Full;
+        Copied = Source != nullptr;
+        if (!Copied) break;
+        // A shorter element is padded with zeros rather than read past its end.
+        const Word Own = GetSize(Index);
+        if (Own >= Full) {
+          std::memcpy(Copy, Source, Full);
+        } else {
+          std::memcpy(Copy, Source, Own);
+          std::memset(Copy + Own, 0, Full - Own);
+        }
+      }
+      if (Copied) {
+        for (Long M = From; M <= To; ++M)
+          PutItem(static_cast<Word>(M), Copies + static_cast<std::size_t>(M - From) * Full);
+      } else {
+        Error();
+      }
+      Block.Done();
+      return;
+    }
+    Block.Done();
+  }
   // One element into position K of the scratch list, which takes GetSize(0) bytes: a
   // shorter element is padded with zeros there rather than read past its end.
-  const auto CopyInto = [this](PointerListObjectType& List, Word K, Word Index) {
+  const auto CopyInto = [this, Full](PointerListObjectType& List, Word K, Word Index) {
     const void* Source = GetPointer(Index);
     if (Source == nullptr) return false;
     const Word Own = GetSize(Index);
-    const Word Full = GetSize(0);
     if (Own >= Full) {
       List.PutItem(K, Source);
     } else {
@@ -243,28 +311,15 @@ void CollectionObjectType::Merge(Word From, Word Mid, Word To, Byte Order) {
     return List.GetPointer(K) != nullptr;
   };
   PointerListObjectType Scratch;
-  if (!Scratch.Init(Length, 0, GetSize(0))) {
+  if (!Scratch.Init(Length, 0, Full)) {
     Error();
     return;
   }
   // Every element of the range is copied before any is written back, so a copy the heap
   // refuses part-way leaves the range exactly as it was.
-  Long I = From;
-  Long J = Long{Mid} + 1;
+  MergeOrder Take(*this, From, Mid, To, Order);
   bool Copied = true;
-  for (Word K = 1; Copied && K <= Length; ++K) {
-    Long Take;
-    if (I > Mid) {
-      Take = J++;
-    } else if (J > To) {
-      Take = I++;
-    } else if (Precedes(Compare(static_cast<Word>(I), static_cast<Word>(J)), Order)) {
-      Take = I++;
-    } else {
-      Take = J++;
-    }
-    Copied = CopyInto(Scratch, K, static_cast<Word>(Take));
-  }
+  for (Word K = 1; Copied && K <= Length; ++K) Copied = CopyInto(Scratch, K, Take.Next());
   if (Copied) {
     for (Long M = From; M <= To; ++M)
       PutItem(static_cast<Word>(M), Scratch.GetPointer(static_cast<Word>(M - From + 1)));

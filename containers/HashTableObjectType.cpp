@@ -83,7 +83,7 @@ ShortString HashTableObjectType::TypeName() const { return ShortString("HashTabl
 
 void HashTableObjectType::Clear() {
   // The pointer list releases what its positions refer to: the markers go first.
-  const Word N = Capacity();
+  const Word N = ReadyPositions();
   Byte* Base = N == 0 ? nullptr : Position(1);
   for (Word I = 1; I <= N && I != 0; ++I)
     if (ReferenceAt(Base, I) == RemovedMarker) std::memset(Base + Offset(I), 0, ReferenceSize);
@@ -123,14 +123,14 @@ void HashTableObjectType::Sort(Byte /*Order*/, Byte Method) {
 
 void* HashTableObjectType::GetPointer(Word Index) const {
   // Capacity is 0 for a table that is not ready, so this is IsValidIndex and IsReady at once.
-  if (Index == 0 || Index > Capacity()) return nullptr;
+  if (Index == 0 || Index > ReadyPositions()) return nullptr;
   const std::uint32_t R = ReferenceAt(Position(1), Index);
   return HoldsKey(R) ? Pc().Heap().FromFarReference(R) : nullptr;
 }
 
 Word HashTableObjectType::Count() const {
   if (!IsReady()) return 0;
-  const Word N = Capacity();
+  const Word N = ReadyPositions();
   if (First == 1 && Last == N) return ItemCount;
   Word Keys = 0;
   for (Long I = First; I <= Last && I <= N; ++I)
@@ -145,20 +145,20 @@ void HashTableObjectType::Resize(Word NewCapacity) {
     Error();
     return;
   }
-  if (NewCapacity == Capacity()) return;
+  if (NewCapacity == ReadyPositions()) return;
   bool Refused = false;
   if (NewCapacity < MinimumCapacity || !Replace(NewCapacity, Refused)) Error();
 }
 
 bool HashTableObjectType::IsOccupied(Word Index) const {
-  return Index != 0 && Index <= Capacity() && HoldsKey(ReferenceAt(Position(1), Index));
+  return Index != 0 && Index <= ReadyPositions() && HoldsKey(ReferenceAt(Position(1), Index));
 }
 
 void HashTableObjectType::AdjustCapacity() {
   if (GrowStep == 0 || !IsReady()) return;
   Long Wanted = SteppedCapacity(Count());
   if (Wanted < MinimumCapacity) Wanted = MinimumCapacity;
-  if (Wanted == Capacity()) return;
+  if (Wanted == ReadyPositions()) return;
   // The step rule is the table's own choice: keys that would not all fit a smaller (or
   // differently cycling) table keep the one they have, without an error. A refused block
   // is an error, as for every list of the family.
@@ -186,29 +186,30 @@ void HashTableObjectType::Rehash() {
     return;
   }
   bool Refused = false;
-  if (!Replace(Capacity(), Refused)) Error();
+  if (!Replace(ReadyPositions(), Refused)) Error();
 }
 
 Word HashTableObjectType::Hash(const void* Key) const {
-  const Word N = Capacity();
+  const Word N = ReadyPositions();
   if (N == 0 || Key == nullptr) return 0;
   return HomeIn(Key, N);
 }
 
 Word HashTableObjectType::NextProbe(Word Position, Word Attempt) const {
-  const Word N = Capacity();
+  const Word N = ReadyPositions();
   if (N < MinimumCapacity) return 0;
   return static_cast<Word>((Long{Position} + Attempt) % (N - 2) + 1);
 }
 
 bool HashTableObjectType::IsRemoved(Word Index) const {
-  return Index != 0 && Index <= Capacity() && ReferenceAt(Position(1), Index) == RemovedMarker;
+  return Index != 0 && Index <= ReadyPositions() &&
+         ReferenceAt(Position(1), Index) == RemovedMarker;
 }
 
 Word HashTableObjectType::FirstElementIndex() const { return NextElementIndex(0); }
 
 Word HashTableObjectType::NextElementIndex(Word Index) const {
-  const Word N = Capacity();
+  const Word N = ReadyPositions();
   if (N == 0) return 0;
   const Byte* Base = Position(1);
   for (Long I = Long{Index} + 1; I <= N; ++I)
@@ -218,7 +219,7 @@ Word HashTableObjectType::NextElementIndex(Word Index) const {
 
 HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
   Probe Result{0, 0};
-  const Word N = Capacity();
+  const Word N = ReadyPositions();
   if (Key == nullptr || N < MinimumCapacity) return Result;
   const Byte* Base = Position(1);
   const platform::Heap& Heap = Pc().Heap();
@@ -278,7 +279,7 @@ bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
   // back as it was.
   MemoryBlockObjectType Old;
   Old.InitAlias(&Storage);
-  const Word OldCapacity = Capacity();
+  const Word OldCapacity = ReadyPositions();
   const Byte* From = Old.GetPointer(0);
   Storage.InitAlias(&NewStorage);
   const platform::Heap& Heap = Pc().Heap();

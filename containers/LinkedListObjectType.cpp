@@ -19,7 +19,7 @@ bool LinkedListObjectType::Load(StreamObjectType* S) {
 ShortString LinkedListObjectType::TypeName() const { return ShortString("LinkedListObjectType"); }
 
 bool LinkedListObjectType::FindNode(NodeObjectType*& Node, Long Index) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return false;
   }

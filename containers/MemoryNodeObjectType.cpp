@@ -3,8 +3,10 @@
 const TypeDescriptor MemoryNodeObjectType::Descriptor = MakeTypeDescriptor<MemoryNodeObjectType>();
 
 bool MemoryNodeObjectType::Init() {
+  // The node's Init has cleared every field, the block's among them: the block needs only
+  // its type link.
   NodeObjectType::Init();
-  Block.Init();
+  Block.Create();
   return true;
 }
 
@@ -21,14 +23,15 @@ void MemoryNodeObjectType::SetData(const void* Data, Word Size) {
   }
   // The new bytes go into a buffer of their own first: Data may lie in the old buffer, and
   // a refusal must not cost the old bytes.
+  // A new block starts without a buffer and with size 0, the fields Init would clear.
   MemoryBlockObjectType Fresh;
-  Fresh.Init();
+  Fresh.Create();
   Fresh.PutData(Data, Size, 0);
   if (!Fresh.HasData()) {
     Fresh.Done();
     return;
   }
-  Block.Done();
+  if (Block.HasData()) Block.Done();
   // The block takes over the fresh buffer; Fresh is left without Done.
   Block.InitAlias(&Fresh);
 }

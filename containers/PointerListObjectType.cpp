@@ -69,7 +69,7 @@ void PointerListObjectType::Clear() {
     Error();
     return;
   }
-  const Word N = Capacity();
+  const Word N = WholePositions();
   SetRange(1, N);
   LastAdded = 0;
   for (Word I = 1; I <= N && I != 0; ++I)
@@ -82,8 +82,9 @@ void PointerListObjectType::Add(const void* Data) {
     return;
   }
   AdjustCapacity();
-  const Word N = Capacity();
-  if (!IsValidIndex(static_cast<Word>(LastAdded + 1))) LastAdded = 0;
+  // The list was ready on entry and stays so: a refused resize keeps the block it had.
+  const Word N = WholePositions();
+  if (!HasPosition(static_cast<Word>(LastAdded + 1))) LastAdded = 0;
   // One look at every position, from the one after the latest Add round to it.
   Long I = Long{LastAdded} + 1;
   bool Found = false;
@@ -103,7 +104,7 @@ void PointerListObjectType::Add(const void* Data) {
 }
 
 void PointerListObjectType::PutItem(Word Index, const void* Data) {
-  if (!CanModify() || !IsValidIndex(Index) || Data == nullptr || ItemDataSize == 0) {
+  if (!CanModify() || !HasPosition(Index) || Data == nullptr || ItemDataSize == 0) {
     Error();
     return;
   }
@@ -117,23 +118,23 @@ void PointerListObjectType::PutItem(Word Index, const void* Data) {
     SetReference(Index, Pc().Heap().FarReference(Item));
     ++ItemCount;
   }
-  MoveBytes(Data, Item, ItemDataSize);
+  std::memmove(Item, Data, ItemDataSize);
 }
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) {
-  if (!IsReady() || !IsValidIndex(Index) || Dest == nullptr) {
+  if (!IsReady() || !HasPosition(Index) || Dest == nullptr) {
     Error();
     return;
   }
   if (const void* Item = GetPointer(Index)) {
-    MoveBytes(Item, Dest, ItemDataSize);
+    std::memmove(Dest, Item, ItemDataSize);
   } else {
     std::memset(Dest, 0, ItemDataSize);
   }
 }
 
 void PointerListObjectType::Delete(Word Index) {
-  if (!CanModify() || !IsValidIndex(Index)) {
+  if (!CanModify() || !HasPosition(Index)) {
     Error();
     return;
   }
@@ -161,7 +162,7 @@ void PointerListObjectType::Sort(Byte Order, Byte Method) {
   // The sorts work on indexes 1..Count: the items are brought there first, in the order of
   // their positions, so none is left out and none is read through a free position.
   Word To = 1;
-  const Word N = Capacity();
+  const Word N = WholePositions();
   for (Word From = 1; From <= N && From != 0; ++From) {
     if (Reference(From) == 0) continue;
     if (From != To) Exchange(From, To);
@@ -181,13 +182,13 @@ void PointerListObjectType::ForEach(ItemAction Action) {
 Word PointerListObjectType::GetSize(Word /*Index*/) const { return ItemDataSize; }
 
 void* PointerListObjectType::GetPointer(Word Index) const {
-  if (!IsReady() || !IsValidIndex(Index)) return nullptr;
+  if (!IsReady() || !HasPosition(Index)) return nullptr;
   return Pc().Heap().FromFarReference(Reference(Index));
 }
 
 Word PointerListObjectType::Count() const {
   if (!IsReady()) return 0;
-  if (First == 1 && Last == Capacity()) return ItemCount;
+  if (First == 1 && Last == WholePositions()) return ItemCount;
   // A run set otherwise by SetRange counts the items inside it.
   Word N = 0;
   for (Long I = First; I <= Last; ++I)
@@ -204,7 +205,7 @@ void PointerListObjectType::Resize(Word NewCapacity) {
     Error();
     return;
   }
-  if (NewCapacity == Capacity()) return;
+  if (NewCapacity == WholePositions()) return;
   const Long Bytes = Long{NewCapacity} * ReferenceSize;
   MemoryBlockObjectType NewStorage;
   if (Bytes > 0xFFFF || Bytes == 0 ||
@@ -232,9 +233,10 @@ bool PointerListObjectType::IsOccupied(Word Index) const { return GetPointer(Ind
 void PointerListObjectType::AdjustCapacity() {
   if (GrowStep == 0 || !IsReady()) return;
   Long Wanted = SteppedCapacity(Count());
-  if (Wanted == Capacity()) return;
+  const Word Now = WholePositions();
+  if (Wanted == Now) return;
   // Items are not packed towards position 1: a smaller block must still reach the last one.
-  const Word Highest = Wanted < Capacity() ? HighestOccupied() : Word{0};
+  const Word Highest = Wanted < Now ? HighestOccupied() : Word{0};
   if (Wanted < Highest) Wanted = (Long{Highest} + GrowStep - 1) / GrowStep * GrowStep;
   Resize(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted));
 }
@@ -256,7 +258,7 @@ Word PointerListObjectType::FirstElementIndex() const { return NextElementIndex(
 
 Word PointerListObjectType::NextElementIndex(Word Index) const {
   if (!IsReady()) return 0;
-  const Word N = Capacity();
+  const Word N = WholePositions();
   for (Long I = Long{Index} + 1; I <= N; ++I)
     if (Reference(static_cast<Word>(I)) != 0) return static_cast<Word>(I);
   return 0;
@@ -279,7 +281,7 @@ void PointerListObjectType::ReleaseItem(Word Index) {
 }
 
 Word PointerListObjectType::HighestOccupied() const {
-  for (Word I = Capacity(); I >= 1; --I)
+  for (Word I = WholePositions(); I >= 1; --I)
     if (Reference(I) != 0) return I;
   return 0;
 }

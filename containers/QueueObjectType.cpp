@@ -48,6 +48,7 @@ void QueueObjectType::Enqueue(const void* Data) {
     Error();
     return;
   }
+  const KnownReady Ready(*this);
   auto* Node = New<MemoryNodeObjectType>(
       [this, Data](MemoryNodeObjectType& N) { return N.InitWith(Data, ElementSize); });
   // A node without its bytes would be an element that holds nothing: none is linked.
@@ -61,7 +62,12 @@ void QueueObjectType::Enqueue(const void* Data) {
 }
 
 void QueueObjectType::Dequeue(void* Dest) {
-  if (!IsReady() || IsEmpty() || Dest == nullptr) {
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  const KnownReady Ready(*this);
+  if (IsEmpty() || Dest == nullptr) {
     Error();
     return;
   }
@@ -85,7 +91,7 @@ void QueueObjectType::Dequeue(void* Dest) {
 }
 
 void QueueObjectType::DropLast() {
-  if (!IsReady() || IsEmpty()) return;
+  if (!StillReady() || IsEmpty()) return;
   NodeObjectType* Oldest = Tail->GetPrev();
   if (!IsElementNode(Oldest)) return;
   Oldest->Free();

@@ -194,6 +194,7 @@ void StructureObjectType::Add(const void* Data) {
     Error();
     return;
   }
+  const KnownReady Ready(*this);
   NodeObjectType* Node = MakeNode(Data);
   if (Node == nullptr) {
     Error();
@@ -210,6 +211,7 @@ void StructureObjectType::Insert(const void* Data, Word Index) {
     Error();
     return;
   }
+  const KnownReady Ready(*this);
   NodeObjectType* After = Index == 0 ? Head : NodeAt(Index);
   NodeObjectType* Node = After == nullptr ? nullptr : MakeNode(Data);
   if (Node == nullptr) {
@@ -221,7 +223,12 @@ void StructureObjectType::Insert(const void* Data, Word Index) {
 }
 
 void StructureObjectType::PutItem(Word Index, const void* Data) {
-  if (!CanModify() || !CanAdd() || !IsValidIndex(Index) || Data == nullptr) {
+  if (!CanModify() || !CanAdd() || Data == nullptr) {
+    Error();
+    return;
+  }
+  const KnownReady Ready(*this);
+  if (!IsValidIndex(Index)) {
     Error();
     return;
   }
@@ -247,6 +254,7 @@ void StructureObjectType::GetItem(Word Index, void* Dest) {
     Error();
     return;
   }
+  const KnownReady Ready(*this);
   std::memset(Dest, 0, ElementSize);
   if (!IsValidIndex(Index)) return;
   NodeObjectType* Node = NodeAt(Index);
@@ -264,6 +272,7 @@ void StructureObjectType::Delete(Word Index) {
     Error();
     return;
   }
+  const KnownReady Ready(*this);
   NodeObjectType* Node = NodeAt(Index);
   if (Node == nullptr) {
     Error();
@@ -278,6 +287,7 @@ void StructureObjectType::Exchange(Word I, Word J) {
     Error();
     return;
   }
+  const KnownReady Ready(*this);
   NodeObjectType* A = NodeAt(I);
   NodeObjectType* B = NodeAt(J);
   if (A == nullptr || B == nullptr) {
@@ -390,7 +400,7 @@ void* StructureObjectType::GetPointer(Word Index) const {
 }
 
 Word StructureObjectType::Count() const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return 0;
   }
@@ -405,7 +415,7 @@ Word StructureObjectType::Count() const {
 }
 
 Word StructureObjectType::Capacity() const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return 0;
   }
@@ -421,7 +431,7 @@ Word StructureObjectType::Capacity() const {
 }
 
 bool StructureObjectType::IsEmpty() const {
-  return !IsReady() || (Head->GetNext() == Tail && Tail->GetPrev() == Head);
+  return !StillReady() || (Head->GetNext() == Tail && Tail->GetPrev() == Head);
 }
 
 bool StructureObjectType::CanAdd() const {
@@ -432,7 +442,7 @@ bool StructureObjectType::IsReady() const {
   return IsValid(this) && Settings != nullptr && IsValid(Head) && IsValid(Tail);
 }
 
-bool StructureObjectType::CanModify() const { return IsReady() && Settings->Locked == 0; }
+bool StructureObjectType::CanModify() const { return StillReady() && Settings->Locked == 0; }
 
 bool StructureObjectType::IsValidIndex(Word Index) const {
   if (Index < 1 || IsEmpty()) return false;
@@ -561,7 +571,7 @@ void StructureObjectType::Reverse() {
 }
 
 void StructureObjectType::MoveLastToFront() {
-  if (!IsReady() || IsEmpty()) {
+  if (!StillReady() || IsEmpty()) {
     Error();
     return;
   }
@@ -575,7 +585,7 @@ void StructureObjectType::MoveLastToFront() {
 }
 
 bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return false;
   }
@@ -596,7 +606,7 @@ bool StructureObjectType::NodeAtOffset(NodeObjectType*& Node, NodeObjectType* St
 }
 
 bool StructureObjectType::FindNode(NodeObjectType*& Node, Long Index) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return false;
   }
@@ -688,7 +698,7 @@ NodeObjectType* StructureObjectType::LastNode() const {
 }
 
 NodeObjectType* StructureObjectType::NodeAt(Word Index) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return nullptr;
   }
@@ -697,7 +707,7 @@ NodeObjectType* StructureObjectType::NodeAt(Word Index) const {
 }
 
 Word StructureObjectType::IndexOfNode(NodeObjectType* Node) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return 0;
   }
@@ -738,7 +748,7 @@ bool StructureObjectType::IsElementNode(NodeObjectType* Node) const {
 }
 
 NodeObjectType* StructureObjectType::InsertPosition(NodeObjectType* Node) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return nullptr;
   }
@@ -747,7 +757,7 @@ NodeObjectType* StructureObjectType::InsertPosition(NodeObjectType* Node) const 
 }
 
 NodeObjectType* StructureObjectType::ScanInsertPosition(NodeObjectType* Node) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return nullptr;
   }
@@ -763,7 +773,7 @@ NodeObjectType* StructureObjectType::ScanInsertPosition(NodeObjectType* Node) co
 }
 
 NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node) const {
-  if (!IsReady()) {
+  if (!StillReady()) {
     ErrorFromQuery();
     return nullptr;
   }

@@ -196,6 +196,23 @@ class StructureObjectType : public CollectionObjectType {
 
   // Records Error from a query.
   void ErrorFromQuery() const;
+
+  // Marks, for as long as it lives, that the operation under way has found the structure
+  // ready: the queries it makes on the way (the index test, the node search and its walk,
+  // the emptiness and lock tests) take that answer instead of testing again. Only for
+  // operations that run no caller code while it lives.
+  class KnownReady {
+   public:
+    explicit KnownReady(const StructureObjectType& S) : Of(S) { ++Of.ReadyScopes; }
+    ~KnownReady() { --Of.ReadyScopes; }
+    KnownReady(const KnownReady&) = delete;
+    KnownReady& operator=(const KnownReady&) = delete;
+
+   private:
+    const StructureObjectType& Of;
+  };
+  // IsReady, unless an operation under way has already found it so.
+  bool StillReady() const { return ReadyScopes != 0 || IsReady(); }
   // After loading: the elements in the order they were stored, where adding put each one at
   // the front.
   void RestoreStoredOrder();
@@ -205,6 +222,8 @@ class StructureObjectType : public CollectionObjectType {
   Word ElementSize = 0;
   StructureSettings* Settings = nullptr;
   bool SettingsShared = false;
+  // Open KnownReady marks; kept out of the fields, it is no part of the structure's state.
+  mutable Word ReadyScopes = 0;
   // Elements linked and released by the structure's operations; at least Count unless nodes
   // were linked behind its back, and recounted before it refuses anything for it.
   Long KnownCount = 0;

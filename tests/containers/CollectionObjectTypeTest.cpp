@@ -389,3 +389,35 @@ TEST_F(CollectionTest, container_errors_off_keeps_the_flag_down) {
 }
 
 }  // namespace
+
+TEST_F(CollectionTest, a_merge_refused_after_some_copies_leaves_every_element) {
+  // Four items of 20,000 bytes are too many for one scratch block, so the merge takes its
+  // copies one by one; at some amounts of free room the heap refuses one after others were
+  // had. Each merge completes or leaves the range as it was, with every copy given back.
+  constexpr Word Size = 20000;
+  const std::vector<Byte> Input{2, 4, 1, 3};
+  bool RefusedPartWay = false;
+  for (std::size_t Free = 0; Free <= 5 * Size; Free += Size / 4) {
+    PointerListObjectType L;
+    ASSERT_TRUE(L.Init(4, 0, Size));
+    std::vector<Byte> Item(Size);
+    for (const Byte B : Input) {
+      std::fill(Item.begin(), Item.end(), B);
+      L.Add(Item.data());
+    }
+    const std::size_t Blocks = Heap().Blocks();
+    LeaveFree(Free);
+    ContainerError = false;
+    L.Merge(1, 2, 4, OrderAscending);
+    Heap().SetLimit(platform::Heap::DefaultLimit);
+    const std::vector<Byte> Expected = ContainerError ? Input : std::vector<Byte>{1, 2, 3, 4};
+    for (Word I = 1; I <= 4; ++I) {
+      std::fill(Item.begin(), Item.end(), Expected[I - 1]);
+      EXPECT_EQ(std::memcmp(L.GetPointer(I), Item.data(), Size), 0) << Free << " " << I;
+    }
+    EXPECT_EQ(Heap().Blocks(), Blocks) << Free;
+    if (ContainerError && Free >= 2 * Size) RefusedPartWay = true;
+    L.Done();
+  }
+  EXPECT_TRUE(RefusedPartWay);
+}
