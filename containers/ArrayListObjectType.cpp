@@ -4,26 +4,11 @@
 #include <cstring>
 
 #include "containers/ElementScratch.h"
+#include "containers/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor ArrayListObjectType::Descriptor = MakeTypeDescriptor<ArrayListObjectType>();
-
-namespace {
-
-// A little-endian word read from S; bytes the stream does not deliver are 0.
-Word ReadWord(StreamObjectType* S) {
-  std::array<Byte, 2> Raw{};
-  S->Read(Raw.data(), 2);
-  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
-}
-
-void WriteWord(StreamObjectType* S, Word W) {
-  const std::array<Byte, 2> Raw{static_cast<Byte>(W & 0xFF), static_cast<Byte>(W >> 8)};
-  S->Write(Raw.data(), 2);
-}
-
-}  // namespace
 
 bool ArrayListObjectType::Init(Word NewCapacity, Word NewElementSize) {
   ObjectType::Init();

@@ -6,6 +6,7 @@
 #include "containers/ElementScratch.h"
 #include "containers/IteratorObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
@@ -351,10 +352,7 @@ void CollectionObjectType::LoadItemList(StreamObjectType* S) {
     return;
   }
   // Bytes the stream does not deliver keep those of the current count.
-  const Word Current = Count();
-  std::array<Byte, 2> Raw{static_cast<Byte>(Current & 0xFF), static_cast<Byte>(Current >> 8)};
-  S->Read(Raw.data(), 2);
-  LoadItems(S, static_cast<Word>(Raw[0] | (Raw[1] << 8)));
+  LoadItems(S, ReadWord(S, Count()));
 }
 
 void CollectionObjectType::StoreItemList(StreamObjectType* S) {
@@ -362,9 +360,7 @@ void CollectionObjectType::StoreItemList(StreamObjectType* S) {
     Error();
     return;
   }
-  const Word N = Count();
-  const std::array<Byte, 2> Raw{static_cast<Byte>(N & 0xFF), static_cast<Byte>(N >> 8)};
-  S->Write(Raw.data(), 2);
+  WriteWord(S, Count());
   StoreItems(S);
 }
 

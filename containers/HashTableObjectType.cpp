@@ -3,17 +3,12 @@
 #include <array>
 #include <cstring>
 
+#include "containers/StreamWords.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor HashTableObjectType::Descriptor = MakeTypeDescriptor<HashTableObjectType>();
 
 namespace {
-
-Word ReadWord(StreamObjectType* S) {
-  std::array<Byte, 2> Raw{};
-  S->Read(Raw.data(), 2);
-  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
-}
 
 std::size_t Offset(Word Index) {
   return std::size_t{Index - 1u} * PointerListObjectType::ReferenceSize;
@@ -67,16 +62,9 @@ bool HashTableObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
 }
 
 bool HashTableObjectType::Load(StreamObjectType* S) {
-  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
-  const Long Start = S->GetPos();
-  const Long Rest = S->GetSize() - Start;
-  if (Rest < 6) return GiveUp();
-  S->Seek(Start + 4);
-  const Word N = ReadWord(S);
-  S->Seek(Start);
-  if (S->GetPos() != Start) return GiveUp();
-  const Long Size = N == 0 ? 0 : (Rest - 6) / N;
-  return Load(S, static_cast<Word>(Size > 0xFFFF ? 0xFFFF : Size));
+  Word Size = 0;
+  if (!StoredItemSize(S, Size)) return GiveUp();
+  return Load(S, Size);
 }
 
 ShortString HashTableObjectType::TypeName() const { return ShortString("HashTableObjectType"); }

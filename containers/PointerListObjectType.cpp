@@ -2,21 +2,12 @@
 
 #include <cstring>
 
+#include "containers/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor PointerListObjectType::Descriptor =
     MakeTypeDescriptor<PointerListObjectType>();
-
-namespace {
-
-Word ReadWord(StreamObjectType* S) {
-  std::array<Byte, 2> Raw{};
-  S->Read(Raw.data(), 2);
-  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
-}
-
-}  // namespace
 
 bool PointerListObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
   if (Pc().Heap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
@@ -42,19 +33,25 @@ bool PointerListObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
 }
 
 bool PointerListObjectType::Load(StreamObjectType* S) {
-  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
-  // The item size follows from the header and the bytes after it; reading the header
-  // twice would need a seekable stream, so it is read here and the rest builds on it.
+  Word Size = 0;
+  if (!StoredItemSize(S, Size)) return GiveUp();
+  return Load(S, Size);
+}
+
+bool PointerListObjectType::StoredItemSize(StreamObjectType* S, Word& Size) {
+  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return false;
+  // The count sits after the two header words; the stream is put back where it was, so the
+  // loader reads the whole form itself.
   const Long Start = S->GetPos();
   const Long Rest = S->GetSize() - Start;
-  if (Rest < 6) return GiveUp();
+  if (Rest < 6) return false;
   S->Seek(Start + 4);
   const Word N = ReadWord(S);
   S->Seek(Start);
-  if (S->GetPos() != Start) return GiveUp();
-  const Long Items = Rest - 6;
-  const Long Size = N == 0 ? 0 : Items / N;
-  return Load(S, static_cast<Word>(Size > 0xFFFF ? 0xFFFF : Size));
+  if (S->GetPos() != Start) return false;
+  const Long Bytes = N == 0 ? 0 : (Rest - 6) / N;
+  Size = static_cast<Word>(Bytes > 0xFFFF ? 0xFFFF : Bytes);
+  return true;
 }
 
 void PointerListObjectType::Done() {

@@ -73,6 +73,9 @@ class PointerListObjectType : public VirtualListObjectType {
   // Gives the item at Index back to the heap and makes the position free.
   void ReleaseItem(Word Index);
   Word HighestOccupied() const;
+  // The item size Load(S) takes: what is left of S after the header and count, divided by
+  // the count (0 for none). False when S cannot be read or is too short for a header.
+  static bool StoredItemSize(StreamObjectType* S, Word& Size);
 
   Word ItemDataSize = 0;
   Word LastAdded = 0;

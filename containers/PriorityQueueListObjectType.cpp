@@ -4,23 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#include "containers/StreamWords.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor PriorityQueueListObjectType::Descriptor =
     MakeTypeDescriptor<PriorityQueueListObjectType>();
 
 namespace {
-
-Word ReadWord(StreamObjectType* S) {
-  std::array<Byte, 2> Raw{};
-  S->Read(Raw.data(), 2);
-  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
-}
-
-void WriteWord(StreamObjectType* S, Word W) {
-  const std::array<Byte, 2> Raw{static_cast<Byte>(W & 0xFF), static_cast<Byte>(W >> 8)};
-  S->Write(Raw.data(), 2);
-}
 
 // Eight bytes as one number whose order is theirs taken first byte first.
 std::uint64_t FirstByteFirst(const Byte* P) {

@@ -9,6 +9,7 @@
 #include "containers/ElementScratch.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
+#include "containers/StreamWords.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
 
@@ -25,17 +26,6 @@ constexpr std::size_t AddReserve = 128;
 // CanAdd promises that a node and its data can both be had; the reserve covers the node and
 // the rounding of the data to the heap's 8-byte granules.
 static_assert(sizeof(MemoryNodeObjectType) + 8 <= NodeCost + AddReserve);
-
-Word ReadWord(StreamObjectType* S) {
-  std::array<Byte, 2> Raw{};
-  S->Read(Raw.data(), 2);
-  return static_cast<Word>(Raw[0] | (Raw[1] << 8));
-}
-
-void WriteWord(StreamObjectType* S, Word W) {
-  const std::array<Byte, 2> Raw{static_cast<Byte>(W & 0xFF), static_cast<Byte>(W >> 8)};
-  S->Write(Raw.data(), 2);
-}
 
 bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
 
