@@ -199,7 +199,7 @@ void StructureObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  AddNode(Node);
+  LinkNewNode(Node, nullptr);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
 }
@@ -216,7 +216,7 @@ void StructureObjectType::Insert(const void* Data, Word Index) {
     Error();
     return;
   }
-  InsertNode(Node, After);
+  LinkNewNode(Node, After);
   if (!Node->IsLinked()) Node->Free();
 }
 
@@ -605,7 +605,8 @@ bool StructureObjectType::FindNode(NodeObjectType*& Node, Long Index) const {
 }
 
 void StructureObjectType::AddNode(NodeObjectType* Node) {
-  if (!CanModify() || !CanAdd() || !IsValid(Node) || IsPlainNode(Node) || !HasRoomFor(1)) {
+  if (!CanModify() || !(LinkingNewNode || CanAdd()) || !IsValid(Node) || IsPlainNode(Node) ||
+      !HasRoomFor(1)) {
     Error();
     return;
   }
@@ -640,13 +641,23 @@ void StructureObjectType::AddChain(NodeObjectType* Node) {
 }
 
 void StructureObjectType::InsertNode(NodeObjectType* Node, NodeObjectType* After) {
-  if (!CanModify() || !CanAdd() || !IsValid(Node) || IsPlainNode(Node) || !IsValid(After) ||
-      Node == After || !(After == Head || IsElementNode(After)) || !HasRoomFor(1)) {
+  if (!CanModify() || !(LinkingNewNode || CanAdd()) || !IsValid(Node) || IsPlainNode(Node) ||
+      !IsValid(After) || Node == After || !(After == Head || IsElementNode(After)) ||
+      !HasRoomFor(1)) {
     Error();
     return;
   }
   After->InsertAfter(Node);
   NoteChainChange(1);
+}
+
+void StructureObjectType::LinkNewNode(NodeObjectType* Node, NodeObjectType* After) {
+  LinkingNewNode = true;
+  if (After == nullptr)
+    AddNode(Node);
+  else
+    InsertNode(Node, After);
+  LinkingNewNode = false;
 }
 
 void StructureObjectType::ExchangeNodes(NodeObjectType* A, NodeObjectType* B) {

@@ -89,7 +89,7 @@ void TextObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  AddNode(Node);
+  LinkNewNode(Node, nullptr);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
 }
@@ -111,7 +111,7 @@ void TextObjectType::Insert(const void* Data, Word Index) {
     Error();
     return;
   }
-  InsertNode(Node, After);
+  LinkNewNode(Node, After);
   if (!Node->IsLinked()) Node->Free();
 }
 
