@@ -142,8 +142,7 @@ bool StructureObjectType::Load(StreamObjectType* S) {
   StructureSettings Stored = *Settings;
   S->Read(&Stored, sizeof Stored);
   *Settings = Stored;
-  LoadItemList(S);
-  RestoreStoredOrder();
+  LoadStoredElements(S);
   Create();
   return true;
 }
@@ -152,6 +151,13 @@ void StructureObjectType::RestoreStoredOrder() {
   // Loading re-adds each stored element with Add; where the settings put each one at the
   // front, the run came back reversed. Turned round, it is in the order it was stored in.
   if (Settings != nullptr && Settings->OrderMode == Unordered && Settings->AddAtEnd == 0) Reverse();
+}
+
+void StructureObjectType::LoadStoredElements(StreamObjectType* S) {
+  LoadingStored = true;
+  LoadItemList(S);
+  LoadingStored = false;
+  RestoreStoredOrder();
 }
 
 void StructureObjectType::Done() {
@@ -754,6 +760,7 @@ NodeObjectType* StructureObjectType::InsertPosition(NodeObjectType* Node) const 
     return nullptr;
   }
   if (Settings->OrderMode == Unordered) return Settings->AddAtEnd != 0 ? Tail->GetPrev() : Head;
+  if (LoadingStored && !IsEmpty() && IsInsertPoint(LastNode(), Node)) return LastNode();
   return Settings->HalvingInsert == 1 ? HalvingInsertPosition(Node) : ScanInsertPosition(Node);
 }
 

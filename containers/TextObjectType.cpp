@@ -71,8 +71,7 @@ bool TextObjectType::Load(StreamObjectType* S) {
   StructureSettings Stored = *Settings;
   S->Read(&Stored, sizeof Stored);
   *Settings = Stored;
-  LoadItemList(S);
-  RestoreStoredOrder();
+  LoadStoredElements(S);
   Create();
   return true;
 }
