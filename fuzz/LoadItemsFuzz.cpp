@@ -261,7 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   } else {
     std::vector<std::string> Expected;
     if (AtFront) {
-      Expected.assign(Taken.rbegin(), Taken.rend());
+      Expected = Taken;
+      std::reverse(Expected.begin(), Expected.end());
       Expected.insert(Expected.end(), Old.begin(), Old.end());
     } else {
       Expected = Old;
