@@ -34,13 +34,6 @@ RegistrationRecordType* PickRecord(std::uint16_t Pick) {
   return R;
 }
 
-bool IsPrime(Word N) {
-  if (N < 2) return false;
-  for (Word D = 2; D * D <= N; ++D)
-    if (N % D == 0) return false;
-  return true;
-}
-
 std::vector<Byte> Stored(const RegistrationRecordType& Rec, ObjectType* P, bool& Refused) {
   ContainerError = false;
   MemoryStream Out;
@@ -63,7 +56,9 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
   }
   MemoryStream Again;
   Again.InitWith(std::string_view(reinterpret_cast<const char*>(First.data()), First.size()));
+  ContainerError = false;
   ObjectType* Q = Rec.Load(&Again);
+  const bool LoadError = ContainerError;
   Require(Q != nullptr, "what was stored loads back");
   Require(Again.IsEOF(), "loading reads the stored form to its end");
   Require(Q->TypeLink() == Rec.TypeLink, "the object loaded back is of the record's type");
@@ -74,19 +69,18 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
     auto* U = dynamic_cast<HashTableObjectType*>(Q);
     Require(U != nullptr && U->IsReady() && U->Capacity() == T->Capacity(),
             "the table loaded back has the capacity stored");
-    // Known and open: in a table whose capacity is not prime a probe sequence need not
-    // visit every position, and a key placed again in another order may then find none, so
-    // the count loaded back can be short. Every key must come back where every sequence
-    // visits every position.
-    if (IsPrime(T->Capacity())) {
-      Require(U->Count() == T->Count(), "the table loaded back has the count stored");
+    // The probe sequences need not visit every position (after its home a key's sequence
+    // stays within positions 1 to Capacity - 2), so a key placed again in another order may
+    // find none: the table then loads short, and says so with the error flag. Every key
+    // comes back otherwise, and no key comes back that was not stored.
+    Require(U->Count() == T->Count() || (U->Count() < T->Count() && LoadError),
+            "the table loaded back has the count stored, or reports the keys it could not place");
+    for (Word I = 1; I <= U->Capacity() && I != 0; ++I)
+      if (const void* K = U->GetPointer(I))
+        Require(T->IndexOf(K) != 0, "no key comes back that was not stored");
+    if (U->Count() == T->Count())
       for (Word I = 1; I <= T->Capacity() && I != 0; ++I)
         if (const void* K = T->GetPointer(I)) Require(U->IndexOf(K) != 0, "every key comes back");
-    } else {
-      for (Word I = 1; I <= U->Capacity() && I != 0; ++I)
-        if (const void* K = U->GetPointer(I))
-          Require(T->IndexOf(K) != 0, "no key comes back that was not stored");
-    }
   } else if (P->IsEqual(P)) {
     Require(P->IsEqual(Q), "the object loaded back equals the one stored");
     Require(Q->IsEqual(P), "equality holds both ways");
@@ -94,9 +88,7 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
   bool RefusedAgain = false;
   const std::vector<Byte> Second = Stored(Rec, Q, RefusedAgain);
   if (dynamic_cast<HashTableObjectType*>(P) != nullptr)
-    Require(!RefusedAgain &&
-                (Second.size() == First.size() ||
-                 !IsPrime(dynamic_cast<HashTableObjectType*>(P)->Capacity())) &&
+    Require(!RefusedAgain && (Second.size() == First.size() || LoadError) &&
                 std::equal(First.begin(),
                            First.begin() + std::min<std::ptrdiff_t>(
                                                4, static_cast<std::ptrdiff_t>(First.size())),
