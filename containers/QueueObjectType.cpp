@@ -57,7 +57,7 @@ void QueueObjectType::Enqueue(const void* Data) {
     Error();
     return;
   }
-  InsertNode(Node, Head);
+  LinkNewNode(Node, Head);
   if (!Node->IsLinked()) Node->Free();
 }
 

@@ -132,8 +132,7 @@ bool StructureObjectType::Load(StreamObjectType* S) {
   StructureSettings Stored = *Settings;
   S->Read(&Stored, sizeof Stored);
   *Settings = Stored;
-  LoadItemList(S);
-  RestoreStoredOrder();
+  LoadStoredElements(S);
   Create();
   return true;
 }
@@ -142,6 +141,13 @@ void StructureObjectType::RestoreStoredOrder() {
   // Loading re-adds each stored element with Add; where the settings put each one at the
   // front, the run came back reversed. Turned round, it is in the order it was stored in.
   if (Settings != nullptr && Settings->OrderMode == Unordered && Settings->AddAtEnd == 0) Reverse();
+}
+
+void StructureObjectType::LoadStoredElements(StreamObjectType* S) {
+  LoadingStored = true;
+  LoadItemList(S);
+  LoadingStored = false;
+  RestoreStoredOrder();
 }
 
 void StructureObjectType::Done() {
@@ -190,7 +196,7 @@ void StructureObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  AddNode(Node);
+  LinkNewNode(Node, nullptr);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
 }
@@ -208,7 +214,7 @@ void StructureObjectType::Insert(const void* Data, Word Index) {
     Error();
     return;
   }
-  InsertNode(Node, After);
+  LinkNewNode(Node, After);
   if (!Node->IsLinked()) Node->Free();
 }
 
@@ -605,7 +611,8 @@ bool StructureObjectType::FindNode(NodeObjectType*& Node, Long Index) const {
 }
 
 void StructureObjectType::AddNode(NodeObjectType* Node) {
-  if (!CanModify() || !CanAdd() || !IsValid(Node) || IsPlainNode(Node) || !HasRoomFor(1)) {
+  if (!CanModify() || !(LinkingNewNode || CanAdd()) || !IsValid(Node) || IsPlainNode(Node) ||
+      !HasRoomFor(1)) {
     Error();
     return;
   }
@@ -640,13 +647,23 @@ void StructureObjectType::AddChain(NodeObjectType* Node) {
 }
 
 void StructureObjectType::InsertNode(NodeObjectType* Node, NodeObjectType* After) {
-  if (!CanModify() || !CanAdd() || !IsValid(Node) || IsPlainNode(Node) || !IsValid(After) ||
-      Node == After || !(After == Head || IsElementNode(After)) || !HasRoomFor(1)) {
+  if (!CanModify() || !(LinkingNewNode || CanAdd()) || !IsValid(Node) || IsPlainNode(Node) ||
+      !IsValid(After) || Node == After || !(After == Head || IsElementNode(After)) ||
+      !HasRoomFor(1)) {
     Error();
     return;
   }
   After->InsertAfter(Node);
   NoteChainChange(1);
+}
+
+void StructureObjectType::LinkNewNode(NodeObjectType* Node, NodeObjectType* After) {
+  LinkingNewNode = true;
+  if (After == nullptr)
+    AddNode(Node);
+  else
+    InsertNode(Node, After);
+  LinkingNewNode = false;
 }
 
 void StructureObjectType::ExchangeNodes(NodeObjectType* A, NodeObjectType* B) {
@@ -743,6 +760,7 @@ NodeObjectType* StructureObjectType::InsertPosition(NodeObjectType* Node) const 
     return nullptr;
   }
   if (Settings->OrderMode == Unordered) return Settings->AddAtEnd != 0 ? Tail->GetPrev() : Head;
+  if (LoadingStored && !IsEmpty() && IsInsertPoint(LastNode(), Node)) return LastNode();
   return Settings->HalvingInsert == 1 ? HalvingInsertPosition(Node) : ScanInsertPosition(Node);
 }
 

@@ -194,6 +194,11 @@ class StructureObjectType : public CollectionObjectType {
   bool HasRoomFor(Long Elements);
   void NoteChainChange(Long Elements);
 
+  // Links Node, which an adding operation has just made once CanAdd held: with After null
+  // through AddNode, else through InsertNode after After. The room CanAdd found is what the
+  // node now takes, so the linking does not ask for it a second time.
+  void LinkNewNode(NodeObjectType* Node, NodeObjectType* After);
+
   // Records Error from a query.
   void ErrorFromQuery() const;
 
@@ -216,6 +221,11 @@ class StructureObjectType : public CollectionObjectType {
   // After loading: the elements in the order they were stored, where adding put each one at
   // the front.
   void RestoreStoredOrder();
+  // The stored element list read with LoadItemList, then put in the order it was stored in:
+  // unordered, by RestoreStoredOrder; ordered, each element whose key does not come before
+  // the last one's is linked after it, so a list stored in key order, equal keys included,
+  // comes back as it was.
+  void LoadStoredElements(StreamObjectType* S);
 
   NodeObjectType* Head = nullptr;
   NodeObjectType* Tail = nullptr;
@@ -229,6 +239,10 @@ class StructureObjectType : public CollectionObjectType {
   Long KnownCount = 0;
 
  private:
+  // Set while LinkNewNode links: AddNode and InsertNode pass over their CanAdd test.
+  bool LinkingNewNode = false;
+  // Set while LoadStoredElements reads: InsertPosition tries after the last element first.
+  bool LoadingStored = false;
   bool InChain(const NodeObjectType* N) const;
   // A memory node holding GetSize(0) bytes from Data; null when its bytes could not be had.
   NodeObjectType* MakeNode(const void* Data);

@@ -71,8 +71,7 @@ bool TextObjectType::Load(StreamObjectType* S) {
   StructureSettings Stored = *Settings;
   S->Read(&Stored, sizeof Stored);
   *Settings = Stored;
-  LoadItemList(S);
-  RestoreStoredOrder();
+  LoadStoredElements(S);
   Create();
   return true;
 }
@@ -89,7 +88,7 @@ void TextObjectType::Add(const void* Data) {
     Error();
     return;
   }
-  AddNode(Node);
+  LinkNewNode(Node, nullptr);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
 }
@@ -111,7 +110,7 @@ void TextObjectType::Insert(const void* Data, Word Index) {
     Error();
     return;
   }
-  InsertNode(Node, After);
+  LinkNewNode(Node, After);
   if (!Node->IsLinked()) Node->Free();
 }
 
@@ -137,8 +136,7 @@ void TextObjectType::AddAllTo(CollectionObjectType* Other) {
   for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Left > 0; --Left) {
     NodeObjectType* Next = N->GetNext();
     // A ShortString is GetSize(0) bytes, its unused characters zero.
-    const ShortString Line =
-        N->HasData() ? StringIn(N->GetPointer(0), N->GetSize()) : ShortString();
+    ShortString Line = N->HasData() ? StringIn(N->GetPointer(0), N->GetSize()) : ShortString();
     Other->Add(&Line);
     N = Next;
   }
@@ -167,6 +165,34 @@ void TextObjectType::StoreItems(StreamObjectType* S) {
   for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Steps < MaxSteps;
        N = N->GetNext(), ++Steps)
     S->WriteLine(N->HasData() ? StringIn(N->GetPointer(0), N->GetSize()) : ShortString());
+}
+
+ShortInt TextObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B) const {
+  auto* LineA = dynamic_cast<StringNodeObjectType*>(A);
+  auto* LineB = dynamic_cast<StringNodeObjectType*>(B);
+  if (Settings == nullptr || !IsValid(A) || !IsValid(B) || LineA == nullptr || LineB == nullptr)
+    return LinkedListObjectType::CompareNodes(A, B);
+  const Word First = Settings->KeyFirst > 0 ? Word{Settings->KeyFirst} : Word{1};
+  const Word Last = std::max<Word>(Settings->KeyLast, First);
+  const auto Offset = static_cast<Word>(First - 1);
+  const auto Count = static_cast<Word>(Last - First + 1);
+  // The key characters of a line, from position From on, at most Count of them.
+  const Word From = std::max<Word>(Offset, 1);
+  const auto KeyOf = [From, Count](StringNodeObjectType* N) {
+    ShortString Line = N->HasData() ? StringIn(N->GetPointer(0), N->GetSize()) : ShortString();
+    ShortString Key;
+    const Word Length = Line.Length();
+    const Word Held =
+        From <= Length ? std::min<Word>(Count, static_cast<Word>(Length - From + 1)) : 0;
+    if (Held > 0) std::memcpy(&Key[1], &Line[From], Held);
+    Key.SetLength(Held);
+    return Key;
+  };
+  const ShortString KeyA = KeyOf(LineA);
+  const ShortString KeyB = KeyOf(LineB);
+  if (KeyA.Length() == 0 || KeyB.Length() == 0)
+    return static_cast<ShortInt>((KeyA.Length() > 0) - (KeyB.Length() > 0));
+  return LineA->CompareData(&KeyB, Count, Offset);
 }
 
 NodeObjectType* TextObjectType::MakeLine(const void* Data) {

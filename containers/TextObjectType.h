@@ -47,6 +47,12 @@ class TextObjectType : public LinkedListObjectType {
   // Every element as one line, an element without a string as an empty one.
   void StoreItems(StreamObjectType* S) override;
 
+  // The key of a line is its characters from position KeyFirst - 1 (the length
+  // byte, position 0, counts as the first character) to KeyLast - 1. A string node compares
+  // itself against a short string, so the other line's key characters are handed to it as
+  // one; a node holding none of the key is below one holding some.
+  ShortInt CompareNodes(NodeObjectType* A, NodeObjectType* B) const override;
+
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 

@@ -11,27 +11,32 @@ cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${BUILD_JOBS:-6}" --target toolbox_bench >/dev/null
 json=build/release/bench.json
-filter=$(awk '!/^#/ && NF == 2 { printf "%s%s|%s", sep, $1, $2; sep = "|" }' bench/pairs.txt)
+# The pairs as "toolbox<TAB>standard", names kept whole (template names hold spaces and commas).
+pairs=$(sed -n '/^[^#]/{s/ *| */\t/;p}' bench/pairs.txt)
+# Every name of the pairs, its regular-expression characters escaped, as one filter.
+filter=$(printf '%s\n' "$pairs" | tr '\t' '\n' | sort -u | sed 's/[][().*+?^$\\{}]/\\&/g' | paste -sd'|')
 build/release/bench/toolbox_bench --benchmark_filter="^($filter)\$" --benchmark_format=json \
   --benchmark_out="$json" --benchmark_out_format=json "$@" >/dev/null
 
-# Benchmark name and its real time per iteration, in nanoseconds, from the JSON.
-times=$(awk -F': ' '
-  /"name":/ { gsub(/[",]/, "", $2); name = $2 }
-  /"real_time":/ { gsub(/,/, "", $2); t = $2 }
-  /"time_unit":/ { gsub(/[",]/, "", $2); f = ($2 == "us") ? 1e3 : ($2 == "ms") ? 1e6 : ($2 == "s") ? 1e9 : 1;
-                   if (!(name in seen)) { seen[name] = 1; printf "%s %.0f\n", name, t * f } }' "$json")
+# Benchmark name TAB its real time per iteration in nanoseconds, from the JSON (the first
+# entry of each name, so the mean when repetitions are asked for is not mixed in).
+times=$(awk '
+  function value(line) { sub(/^[^:]*: */, "", line); sub(/,$/, "", line); gsub(/^"|"$/, "", line); return line }
+  /^ *"name":/ { name = value($0) }
+  /^ *"real_time":/ { t = value($0) }
+  /^ *"time_unit":/ { u = value($0); f = (u == "us") ? 1e3 : (u == "ms") ? 1e6 : (u == "s") ? 1e9 : 1;
+                      if (!(name in seen)) { seen[name] = 1; printf "%s\t%.0f\n", name, t * f } }' "$json")
 
 {
   echo "Benchmarks on $(hostname), $(date -u '+%Y-%m-%d %H:%M UTC'); time per iteration, same run."
   echo
-  echo "| toolbox | time | standard library | time | ratio |"
+  echo "| toolbox | time | counterpart | time | ratio |"
   echo "|---|---:|---|---:|---:|"
-  awk -v times="$times" '
-    BEGIN { n = split(times, L, "\n"); for (i = 1; i <= n; ++i) { split(L[i], F, " "); T[F[1]] = F[2] } }
-    !/^#/ && NF == 2 {
+  printf '%s\n' "$pairs" | awk -F'\t' -v times="$times" '
+    BEGIN { n = split(times, L, "\n"); for (i = 1; i <= n; ++i) { split(L[i], F, "\t"); T[F[1]] = F[2] } }
+    NF == 2 {
       a = T[$1]; b = T[$2]
       if (a == "" || b == "") { printf "| %s | ? | %s | ? | ? |\n", $1, $2; next }
       printf "| %s | %d ns | %s | %d ns | %.2f |\n", $1, a, $2, b, a / b
-    }' bench/pairs.txt
+    }'
 } | tee build/release/bench.md

@@ -14,6 +14,7 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "tests/containers/StructureFixture.h"
+#include "tests/io/MemoryStream.h"
 
 namespace {
 
@@ -109,6 +110,55 @@ TEST_F(StructureOrderingTest, ordered_adding_keeps_key_order) {
       EXPECT_TRUE(S.IsSorted(Mode));
       S.Done();
     }
+  }
+}
+
+// Loading re-adds each stored element by its key; elements of equal keys come back in the
+// order they were stored in, whichever way the insertion point is found, so a stored ordered
+// structure loads back equal to itself. A stored list out of key order is put in key order,
+// an element that does not follow the last one going where the insertion rule puts it.
+TEST_F(StructureOrderingTest, loading_an_ordered_structure_gives_back_the_order_it_stored) {
+  struct Case {
+    Byte OrderMode;
+    Byte HalvingInsert;
+    Word KeyFirst;  // one key byte; past the element's two, every key is equal
+    std::string_view Stored;
+    std::string_view Loaded;
+  };
+  const Case Cases[] = {
+      {0, 0, 1, "a1 a2 b1 b2 b3", "a1 a2 b1 b2 b3"}, {0, 1, 1, "a1 a2 b1 b2 b3", "a1 a2 b1 b2 b3"},
+      {1, 0, 1, "b1 b2 a1 a2 a3", "b1 b2 a1 a2 a3"}, {1, 1, 1, "b1 b2 a1 a2 a3", "b1 b2 a1 a2 a3"},
+      {0, 0, 2, "a3 b1 c2 d1", "d1 b1 c2 a3"},       {0, 0, 245, "AA AB BB", "AA AB BB"},
+      {0, 4, 256, "AB CD EF", "AB CD EF"},           {1, 1, 256, "AB CD EF", "AB CD EF"},
+      {0, 0, 1, "c1 a1 b1 a2", "a2 a1 b1 c1"},       {1, 1, 1, "a1 c1 b1 c2", "c1 c2 b1 a1"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << int{C.OrderMode} << int{C.HalvingInsert} << " key "
+                                    << C.KeyFirst << " " << C.Stored);
+    StructureObjectType S;
+    BuildPairs(S, C.Stored);
+    S.GetSettings()->OrderMode = C.OrderMode;
+    S.GetSettings()->HalvingInsert = C.HalvingInsert;
+    S.GetSettings()->KeyFirst = C.KeyFirst;
+    S.GetSettings()->KeyLast = C.KeyFirst;
+    MemoryStream Out;
+    Out.Init();
+    S.Store(&Out);
+    MemoryStream M;
+    M.InitWith(Out.Text());
+    Out.Done();
+    StructureObjectType L;
+    ASSERT_TRUE(L.Load(&M));
+    EXPECT_EQ(Pairs(L), C.Loaded);
+    EXPECT_TRUE(L.IsConsistent());
+    EXPECT_TRUE(L.IsSorted(C.OrderMode));
+    if (C.Stored == C.Loaded) {
+      EXPECT_TRUE(L.IsEqual(&S));
+    }
+    EXPECT_FALSE(ContainerError);
+    L.Done();
+    M.Done();
+    S.Done();
   }
 }
 

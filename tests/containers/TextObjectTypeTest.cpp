@@ -466,6 +466,51 @@ TEST_F(TextTest, sorting_orders_the_strings_as_strings) {
   EXPECT_EQ(Heap().Blocks(), 0u);
 }
 
+// A key from a later byte of the stored form is the line's characters from that position
+// on (byte 2 is the first character): lines added to an ordered text take their places by
+// those characters, compared as strings both ways round, and the text loads back equal.
+TEST_F(TextTest, an_ordered_text_keyed_from_a_later_character_orders_and_round_trips) {
+  struct Case {
+    Byte Order;
+    Word KeyFirst, KeyLast;
+    LineList Added;
+    LineList Ordered;
+  };
+  const Case Cases[] = {
+      {OrderDescending, 2, 256, {"b", "ab", "abc", "a"}, {"b", "abc", "ab", "a"}},
+      {OrderAscending, 3, 3, {"xb", "ya", "zc"}, {"ya", "xb", "zc"}},
+      {OrderAscending, 3, 256, {"xbb", "yb", "z", "wa"}, {"z", "wa", "yb", "xbb"}},
+      {OrderDescending,
+       2,
+       256,
+       {std::string(1, '\0'), std::string("\0\0\x92", 3)},
+       {std::string("\0\0\x92", 3), std::string(1, '\0')}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << int{C.Order} << " " << C.KeyFirst << ".." << C.KeyLast);
+    TextObjectType T;
+    ASSERT_TRUE(T.Init());
+    T.GetSettings()->OrderMode = C.Order;
+    T.SetKeyRange(C.KeyFirst, C.KeyLast);
+    AddLines(T, C.Added);
+    EXPECT_EQ(Lines(T), C.Ordered);
+    EXPECT_TRUE(T.IsSorted(C.Order));
+    const std::vector<Byte> Bytes = StoredText(T);
+    MemoryStream S;
+    Fill(S, Bytes);
+    TextObjectType Back;
+    ASSERT_TRUE(Back.Load(&S));
+    EXPECT_EQ(Lines(Back), C.Ordered);
+    EXPECT_TRUE(Back.IsEqual(&T));
+    EXPECT_TRUE(Back.IsConsistent());
+    EXPECT_FALSE(ContainerError);
+    Back.Done();
+    S.Done();
+    T.Done();
+  }
+  EXPECT_EQ(Heap().Blocks(), 0u);
+}
+
 TEST_F(TextTest, copying_to_and_from_other_collections_reads_no_element_past_its_bytes) {
   TextObjectType T;
   ASSERT_TRUE(T.Init());
