@@ -47,18 +47,8 @@ bool HashTableObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewI
 }
 
 bool HashTableObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
-  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
-  const Word StoredElementSize = ReadWord(S);
-  const Word StorageSize = ReadWord(S);
-  if (StoredElementSize != ReferenceSize) return GiveUp();
-  if (!Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize)) return false;
-  if (IsReady() && ItemDataSize > 0) {
-    // Every key read is added by its hash, not put back where it was stored from.
-    LoadItemList(S);
-  } else {
-    ReadWord(S);
-  }
-  return true;
+  // Every key read is added by its hash, not put back where it was stored from.
+  return LoadStored(*this, S, NewItemDataSize);
 }
 
 bool HashTableObjectType::Load(StreamObjectType* S) {

@@ -18,18 +18,7 @@ bool PointerListObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word Ne
 }
 
 bool PointerListObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
-  if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
-  const Word StoredElementSize = ReadWord(S);
-  const Word StorageSize = ReadWord(S);
-  if (StoredElementSize != ReferenceSize) return GiveUp();
-  if (!Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize)) return false;
-  if (IsReady() && ItemDataSize > 0) {
-    LoadItemList(S);
-  } else {
-    // Nothing can be read into a list without storage or items: the count is still read.
-    ReadWord(S);
-  }
-  return true;
+  return LoadStored(*this, S, NewItemDataSize);
 }
 
 bool PointerListObjectType::Load(StreamObjectType* S) {

@@ -12,6 +12,7 @@
 //   List.Add(&R);          // a copy of R in an item of its own
 //   List.Done();           // every item released
 
+#include "containers/StreamWords.h"
 #include "containers/VirtualListObjectType.h"
 
 class PointerListObjectType : public VirtualListObjectType {
@@ -73,6 +74,24 @@ class PointerListObjectType : public VirtualListObjectType {
   // Gives the item at Index back to the heap and makes the position free.
   void ReleaseItem(Word Index);
   Word HighestOccupied() const;
+  // The stored form read into List, made by its own type's Init with the stored capacity:
+  // element size (4), storage size, then the count and that many items, each added.
+  template <class Self>
+  static bool LoadStored(Self& List, StreamObjectType* S, Word NewItemDataSize) {
+    if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return List.GiveUp();
+    const Word StoredElementSize = ReadWord(S);
+    const Word StorageSize = ReadWord(S);
+    if (StoredElementSize != ReferenceSize) return List.GiveUp();
+    if (!List.Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize))
+      return false;
+    if (List.IsReady() && List.ItemDataSize > 0) {
+      List.LoadItemList(S);
+    } else {
+      // Nothing can be read into a list without storage or items: the count is still read.
+      ReadWord(S);
+    }
+    return true;
+  }
   // The item size Load(S) takes: what is left of S after the header and count, divided by
   // the count (0 for none). False when S cannot be read or is too short for a header.
   static bool StoredItemSize(StreamObjectType* S, Word& Size);
