@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/Machine.h"
+#include "tests/UnitSettings.h"
 
 // Stops the run, which libFuzzer reports with the input that did it, when Rule is broken.
 inline void Require(bool Holds, const char* Rule) {
@@ -29,9 +30,6 @@ inline void Require(bool Holds, const char* Rule) {
   std::fprintf(stderr, "broken rule: %s\n", Rule);
   std::abort();
 }
-
-// Puts the unit-wide settings that the program can change back to their initial values.
-void ResetUnitSettings();
 
 class FuzzMachine {
  public:

@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/RegisterObjectType.h"
-#include "input/KeyboardObjectType.h"
-#include "input/MouseObjectType.h"
-#include "io/MemoryBlockObjectType.h"
-#include "io/StreamObjectType.h"
 #include "platform/Machine.h"
-#include "screen/ScreenSettings.h"
 #include "strings/StringFunctions.h"
 #include "tests/HeapGivenBack.h"
+#include "tests/UnitSettings.h"
 
 class OnMachine : public testing::Test {
  protected:
@@ -25,19 +21,7 @@ class OnMachine : public testing::Test {
   ~OnMachine() override { ResetSettings(); }
 
   static void ResetSettings() {
-    MouseVideoMode = 3;
-    MousePresent = true;
-    MouseVisible = false;
-    MouseHideAreaOn = false;
-    MouseSpeed = 7;
-    MouseDoubleSpeed = 56;
-    EnhancedKeyboard = false;
-    NoRetraceWait = false;
-    ScreenErrorsOff = false;
-    ScreenError = false;
-    MemoryBlockErrorsOff = false;
-    MemoryBlockError = false;
-    StreamCopyBufferSize = 16384;
+    ResetUnitSettings();
     // A registry of its own for each test: records registered by another test are gone.
     TypeRegistry.Init();
   }

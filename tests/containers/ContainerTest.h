@@ -33,15 +33,6 @@ inline std::uint64_t ValueOf(const void* P) {
 
 class ContainerTest : public OnMachine {
  protected:
-  ContainerTest() {
-    ContainerError = false;
-    ContainerErrorsOff = false;
-  }
-  ~ContainerTest() override {
-    ContainerError = false;
-    ContainerErrorsOff = false;
-  }
-
   platform::Heap& Heap() { return PC.Heap(); }
   // Leaves exactly Bytes of the heap free from now on (in one block, while nothing is freed).
   void LeaveFree(std::size_t Bytes) { Heap().SetLimit(Heap().Limit() - Heap().MemAvail() + Bytes); }

@@ -26,15 +26,6 @@
 
 class StructureFixture : public OnMachine {
  protected:
-  StructureFixture() {
-    ContainerError = false;
-    ContainerErrorsOff = false;
-  }
-  ~StructureFixture() override {
-    ContainerError = false;
-    ContainerErrorsOff = false;
-  }
-
   void LeaveFree(std::size_t Bytes) { PC.Heap().SetLimit(PC.Heap().Used() + Bytes); }
   void Unlimited() { PC.Heap().SetLimit(platform::Heap::DefaultLimit); }
 
