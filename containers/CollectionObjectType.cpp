@@ -163,9 +163,12 @@ void CollectionObjectType::LoadItems(StreamObjectType* S, Word N) {
     S->Read(Scratch.Get(), Size);
     // A stream that ends inside an element has not delivered it.
     if (S->LastCount() != Size) break;
-    Add(Scratch.Get());
+    AddRead(Scratch.Get());
     --N;
   }
+  // Elements left unread for want of room are a refusal: the caller would otherwise take a
+  // short collection for the whole one. Those already added stay.
+  if (N > 0 && !CanAdd() && !S->IsEOF()) Error();
 }
 
 void CollectionObjectType::StoreItems(StreamObjectType* S) {

@@ -105,6 +105,9 @@ class CollectionObjectType : public ObjectType {
   // Count elements, or fewer when these answer 0.
   virtual Word FirstElementIndex() const;
   virtual Word NextElementIndex(Word Index) const;
+  // What LoadItems does with each whole element read: Add, unless a family places what it
+  // reads otherwise.
+  virtual void AddRead(const void* Data) { Add(Data); }
 
   // Whether an element that compares as Comparison against another goes strictly before it
   // in Order: less for ascending, greater for descending, never for any other order.

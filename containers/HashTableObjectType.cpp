@@ -274,15 +274,97 @@ bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
       }
       P = NextIn(P, K, NewCapacity);
     }
-    if (P == 0) {
+    if (P == 0 && !PlaceMoving(R, Refused)) {
       Storage.InitAlias(&Old);
       NewStorage.Done();
       return false;
     }
-    SetReference(P, R);
+    if (P != 0) SetReference(P, R);
   }
   Old.Done();
   SetRange(1, NewCapacity);
+  return true;
+}
+
+void HashTableObjectType::AddRead(const void* Key) {
+  if (!IsReady() || Key == nullptr) {
+    Error();
+    return;
+  }
+  const Probe P = Search(Key);
+  if (P.Found != 0 || P.Room != 0) {
+    // A duplicate, or a key with room along its sequence: as Add answers it.
+    Add(Key);
+    return;
+  }
+  if (!CanModify() || ItemDataSize == 0 || Pc().Heap().MaxAvail() < ItemDataSize) {
+    Error();
+    return;
+  }
+  platform::Heap& Heap = Pc().Heap();
+  void* Item = Heap.Allocate(ItemDataSize);
+  std::memcpy(Item, Key, ItemDataSize);
+  bool Refused = false;
+  if (!PlaceMoving(Heap.FarReference(Item), Refused)) {
+    Heap.Release(Item, ItemDataSize);
+    Error();
+    return;
+  }
+  ++ItemCount;
+}
+
+bool HashTableObjectType::PlaceMoving(std::uint32_t R, bool& Refused) {
+  const Word N = ReadyPositions();
+  Refused = false;
+  if (N < MinimumCapacity) return false;
+  // Came[P]: the position whose key would move into P's (Start for the positions of R's own
+  // sequence), 0 while P is unseen; Queue: the positions seen, in the order they were.
+  platform::Heap& Heap = Pc().Heap();
+  const std::size_t BookSize = (2 * std::size_t{N} + 1) * sizeof(Word);
+  if (Heap.MaxAvail() < BookSize) {
+    Refused = true;
+    return false;
+  }
+  void* Book = Heap.Allocate(BookSize);
+  Word* Came = static_cast<Word*>(Book);
+  Word* Queue = Came + N + 1;
+  std::memset(Came, 0, (std::size_t{N} + 1) * sizeof(Word));
+  constexpr Word Start = 0xFFFF;
+  std::size_t Head = 0;
+  std::size_t Tail = 0;
+  // Walks the sequence of the key R at From (0 for R itself): a position without a key ends
+  // the search there, a position with one not yet seen joins the queue.
+  auto Walk = [&](std::uint32_t Key, Word From) -> Word {
+    Word P = HomeIn(Heap.FromFarReference(Key), N);
+    for (Word K = 0;; ++K) {
+      if (!HoldsKey(Reference(P))) return P;
+      if (Came[P] == 0) {
+        Came[P] = From == 0 ? Start : From;
+        Queue[Tail++] = P;
+      }
+      if (K == N) return 0;
+      P = NextIn(P, K, N);
+    }
+  };
+  Word End = Walk(R, 0);
+  Word Mover = 0;  // the position whose key moves into End
+  while (End == 0 && Head < Tail) {
+    Mover = Queue[Head++];
+    End = Walk(Reference(Mover), Mover);
+  }
+  if (End == 0) {
+    Heap.Release(Book, BookSize);
+    return false;
+  }
+  // Each key along the chain moves one step on, from the free end back to R's own position.
+  for (Word To = End, From = Mover; From != 0;
+       To = From, From = Came[From] == Start ? 0 : Came[From])
+    SetReference(To, Reference(From));
+  // The first position of the chain (or End itself, when R's own sequence had room) takes R.
+  Word Front = End;
+  for (Word P = Mover; P != 0; P = Came[P] == Start ? 0 : Came[P]) Front = P;
+  SetReference(Front, R);
+  Heap.Release(Book, BookSize);
   return true;
 }
 

@@ -27,8 +27,10 @@ class HashTableObjectType : public PointerListObjectType {
 
   // The pointer list's Init; gives up when the capacity would be below 3.
   bool Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize);
-  // The pointer list's stored form, the keys placed again by their hash. This loader is
-  // told the key size.
+  // The pointer list's stored form, the keys placed again by their hash. A key whose probe
+  // sequence is full when it is read takes a position by moving keys already placed along
+  // their own sequences, so every key of a table made by Add comes back (heap permitting),
+  // in whatever order the stream lists them. This loader is told the key size.
   bool Load(StreamObjectType* S, Word NewItemDataSize);
   // For a stream that ends with the table, as the registry loads it: the key size is what is
   // left of the stream divided by the stored count (0 for an empty table).
@@ -52,8 +54,9 @@ class HashTableObjectType : public PointerListObjectType {
 
   // Slots 34, 41 to 43.
   bool CanSort() const override;
-  // Every key placed again by its hash in NewCapacity positions, or, when one of them finds
-  // no position there or the heap refuses the new block, nothing changed.
+  // Every key placed again by its hash in NewCapacity positions (moving keys along their
+  // sequences where one finds its own full), or, when that leaves a key without a position
+  // or the heap refuses, nothing changed.
   void Resize(Word NewCapacity) override;
   bool IsOccupied(Word Index) const override;
   // The step rule, never below 3 positions; a smaller table that could not take every key
@@ -64,8 +67,10 @@ class HashTableObjectType : public PointerListObjectType {
   // Takes the key equal to Key out and leaves the marker in its position; nothing happens
   // for an absent key.
   virtual void Remove(const void* Key);
-  // Every key placed again by its hash, in position order, no marker left; nothing changed
-  // when the heap refuses the new block or a key would find no position.
+  // Every key placed again by its hash, in position order, no marker left; a key whose
+  // sequence is full takes a position by moving others along theirs, so the keys of a
+  // table made by Add always fit again. Nothing changed when the heap refuses, or when keys
+  // put by position leave one without a position.
   virtual void Rehash();
   // The home position of Key, 1..Capacity; 0 for a table that is not ready.
   virtual Word Hash(const void* Key) const;
@@ -79,6 +84,9 @@ class HashTableObjectType : public PointerListObjectType {
   // Walks meet the keys in position order, passing over free and marked positions.
   Word FirstElementIndex() const override;
   Word NextElementIndex(Word Index) const override;
+  // A key read from a stream: placed as Add places it, or, when its whole sequence holds
+  // keys, by moving keys along their sequences.
+  void AddRead(const void* Key) override;
 
  private:
   // Outcome of searching a key's probe sequence.
@@ -97,6 +105,14 @@ class HashTableObjectType : public PointerListObjectType {
   // block, which then becomes the storage. Answers false, with the table unchanged, when the
   // heap refuses the block (Refused set) or a key finds no position (Refused clear).
   bool Replace(Word NewCapacity, bool& Refused);
+  // Puts the key reference R, whose probe sequence holds only keys, into the table by
+  // moving keys: a breadth-first search over the keys of occupied positions, each of which
+  // may move to any position of its own sequence, for a chain of moves that ends on a free
+  // or marked position. Each key moved lands on its own sequence with keys in every
+  // position before it there, and no position that held a key is left without one, so
+  // every key stays found. False, with nothing moved, when there is no such chain or the heap
+  // cannot hold the search's bookkeeping (Refused set).
+  bool PlaceMoving(std::uint32_t R, bool& Refused);
   // Releases the key at Index and leaves the marker there, then follows the step rule.
   void RemoveAt(Word Index);
 };

@@ -154,6 +154,8 @@ void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
     Add(&Line);
     --Count;
   }
+  // As for every collection: lines left unread for want of room are reported.
+  if (Count > 0 && !CanAdd() && !S->IsEOF()) Error();
 }
 
 void TextObjectType::StoreItems(StreamObjectType* S) {

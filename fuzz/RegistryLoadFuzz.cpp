@@ -69,18 +69,14 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
     auto* U = dynamic_cast<HashTableObjectType*>(Q);
     Require(U != nullptr && U->IsReady() && U->Capacity() == T->Capacity(),
             "the table loaded back has the capacity stored");
-    // The probe sequences need not visit every position (after its home a key's sequence
-    // stays within positions 1 to Capacity - 2), so a key placed again in another order may
-    // find none: the table then loads short, and says so with the error flag. Every key
-    // comes back otherwise, and no key comes back that was not stored.
-    Require(U->Count() == T->Count() || (U->Count() < T->Count() && LoadError),
-            "the table loaded back has the count stored, or reports the keys it could not place");
+    // Every key of a loaded table lies on its own probe sequence, so every key comes back:
+    // a key whose sequence is full when it is read takes a position by moving others.
+    Require(U->Count() == T->Count() && !LoadError, "the table loaded back has the count stored");
     for (Word I = 1; I <= U->Capacity() && I != 0; ++I)
       if (const void* K = U->GetPointer(I))
         Require(T->IndexOf(K) != 0, "no key comes back that was not stored");
-    if (U->Count() == T->Count())
-      for (Word I = 1; I <= T->Capacity() && I != 0; ++I)
-        if (const void* K = T->GetPointer(I)) Require(U->IndexOf(K) != 0, "every key comes back");
+    for (Word I = 1; I <= T->Capacity() && I != 0; ++I)
+      if (const void* K = T->GetPointer(I)) Require(U->IndexOf(K) != 0, "every key comes back");
   } else if (P->IsEqual(P)) {
     Require(P->IsEqual(Q), "the object loaded back equals the one stored");
     Require(Q->IsEqual(P), "equality holds both ways");
@@ -88,12 +84,12 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
   bool RefusedAgain = false;
   const std::vector<Byte> Second = Stored(Rec, Q, RefusedAgain);
   if (dynamic_cast<HashTableObjectType*>(P) != nullptr)
-    Require(!RefusedAgain && (Second.size() == First.size() || LoadError) &&
+    Require(!RefusedAgain && Second.size() == First.size() &&
                 std::equal(First.begin(),
                            First.begin() + std::min<std::ptrdiff_t>(
                                                4, static_cast<std::ptrdiff_t>(First.size())),
                            Second.begin()),
-            "the table loaded back stores the same sizes (and as many bytes, all its keys back)");
+            "the table loaded back stores the same sizes and as many bytes");
   else
     Require(!RefusedAgain && Second == First, "the object loaded back stores the same bytes");
   Q->Free();

@@ -276,7 +276,8 @@ TEST_F(ArrayFamilyLowMemoryTest, exchange_of_large_elements_without_a_scratch_bl
 }
 
 // Loading keeps the elements read so far: a pointer list that runs out of room for items
-// stops, with the stream right after the last element it took.
+// stops, with the stream right after the last element it took, and reports the elements
+// it left.
 TEST_F(ArrayFamilyLowMemoryTest, load_items_into_a_pointer_list_keeps_what_it_could_take) {
   Step(
       [] {
@@ -297,7 +298,8 @@ TEST_F(ArrayFamilyLowMemoryTest, load_items_into_a_pointer_list_keeps_what_it_co
         if (Items == std::vector<std::uint64_t>{1, 2, 3, 4, 5}) return Outcome::Full;
         for (std::size_t K = 0; K < Items.size(); ++K)
           if (Items[K] != K + 1) return Outcome::Wrong;
-        return O.S.GetPos() == static_cast<Long>(8 * Items.size()) && !O.L.CanAdd()
+        return O.S.GetPos() == static_cast<Long>(8 * Items.size()) && !O.L.CanAdd() &&
+                       ContainerError
                    ? Outcome::Stopped
                    : Outcome::Wrong;
       });

@@ -101,6 +101,46 @@ class HashTableTest : public OnMachine {
     return S;
   }
 
+  // Loads T's stored form through the record once for every free-byte count from the object
+  // alone to Beyond bytes past it: whatever loads holds only keys of All, each found where it
+  // lies, gives back all it took when freed, and some room loads every key.
+  void LoadStepped(HashTableObjectType& T, const std::vector<Bytes>& All, std::size_t Beyond) {
+    MemoryStream S;
+    S.Init();
+    T.Store(&S);
+    const std::size_t Held = PC.Heap().Blocks();
+    const std::size_t Object = sizeof(HashTableObjectType);
+    const Word Size = T.GetItemDataSize();
+    bool SawWhole = false;
+    for (std::size_t Room = Object; Room <= Object + Beyond; ++Room) {
+      S.Seek(0);
+      LeaveFree(Room);
+      ContainerError = false;
+      ObjectType* Loaded = Record.Load(&S);
+      NoLimit();
+      if (Loaded == nullptr) continue;
+      auto* L = dynamic_cast<HashTableObjectType*>(Loaded);
+      ASSERT_NE(L, nullptr);
+      for (Word I = 1; I <= L->Capacity(); ++I) {
+        if (!L->IsOccupied(I)) continue;
+        const auto* P = static_cast<const Byte*>(L->GetPointer(I));
+        const Bytes K(P, P + Size);
+        EXPECT_NE(std::find(All.begin(), All.end(), K), All.end()) << Room;
+        EXPECT_EQ(L->IndexOf(K.data()), I) << Room;
+      }
+      if (L->Count() == static_cast<Word>(All.size())) {
+        SawWhole = true;
+        EXPECT_FALSE(ContainerError) << Room;
+      } else {
+        EXPECT_TRUE(ContainerError) << Room << ": a key not placed is reported";
+      }
+      L->Free();
+      EXPECT_EQ(PC.Heap().Blocks(), Held) << Room;
+    }
+    EXPECT_TRUE(SawWhole);
+    S.Done();
+  }
+
   const RegistrationRecordType Record = MakeRegistrationRecord<HashTableObjectType>(222);
 };
 
@@ -742,6 +782,85 @@ TEST_F(HashTableTest, a_stored_table_reloads_through_its_record_with_every_key_f
   }
 }
 
+TEST_F(HashTableTest, keys_whose_sequences_fill_up_in_stored_order_come_back_by_moving_others) {
+  // Capacity 11, keys homed at 9, 3, 9, 1, 9 added in that order lie at 9, 3, 1, 2 and 6.
+  // Added again in position order, the keys from 1, 2, 3 and 6 take 9, 1, 3 and 6, the whole
+  // sequence 9, 1, 3, 6 of the key from 9: it finds room only when the key now at 1 (homed
+  // at 1) moves on to 2.
+  HashTableObjectType T;
+  ASSERT_TRUE(T.Init(11, 0, 3));
+  const auto Nines = KeysHomedAt(T, 9, 3);
+  const std::vector<Bytes> All = {Nines[0], KeysHomedAt(T, 3, 1)[0], Nines[1],
+                                  KeysHomedAt(T, 1, 1)[0], Nines[2]};
+  for (const auto& K : All) T.Add(K.data());
+  ASSERT_FALSE(ContainerError);
+  ASSERT_EQ(Layout(T), (std::vector<int>{1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0}));
+  {
+    HashTableObjectType InOrder;
+    ASSERT_TRUE(InOrder.Init(11, 0, 3));
+    for (const auto& K : Keys(T))
+      if (!K.empty()) InOrder.Add(K.data());
+    EXPECT_TRUE(ContainerError) << "the fixture needs a key moved";
+    EXPECT_EQ(InOrder.Count(), 4);
+    InOrder.Done();
+    ContainerError = false;
+  }
+  auto EveryKeyFound = [&](const HashTableObjectType& L, const char* Name) {
+    EXPECT_FALSE(ContainerError) << Name;
+    EXPECT_EQ(L.Count(), 5) << Name;
+    for (const auto& K : All) {
+      const Word At = L.IndexOf(K.data());
+      EXPECT_NE(At, 0) << Name;
+      const auto Own = Sequence(L, L.Hash(K.data()), L.Capacity());
+      EXPECT_NE(std::find(Own.begin(), Own.end(), At), Own.end()) << Name;
+    }
+    for (Word I = 1; I <= L.Capacity(); ++I) EXPECT_FALSE(L.IsRemoved(I)) << Name;
+  };
+  MemoryStream S;
+  S.Init();
+  Record.Store(&T, &S);
+  S.Seek(0);
+  ObjectType* Loaded = Record.Load(&S);
+  ASSERT_NE(Loaded, nullptr);
+  EveryKeyFound(*dynamic_cast<HashTableObjectType*>(Loaded), "through the record");
+  Loaded->Free();
+  S.Seek(0);
+  HashTableObjectType Told;
+  ASSERT_TRUE(Told.Load(&S, 3));
+  EveryKeyFound(Told, "told the size");
+  Told.Done();
+  // Rehash meets the keys in the same order and moves the same key.
+  T.Rehash();
+  EveryKeyFound(T, "rehash");
+  T.Done();
+  EXPECT_EQ(PC.Heap().Blocks(), 0u);
+}
+
+TEST_F(HashTableTest, a_key_put_off_its_sequence_loads_short_and_says_so) {
+  // At 3 positions every sequence is home, 1, 1, ...: three keys homed at 3 fit only with one
+  // put at 2 by position, and no moving gives that one a place again.
+  HashTableObjectType T;
+  ASSERT_TRUE(T.Init(3, 0, 3));
+  const auto Threes = KeysHomedAt(T, 3, 3);
+  T.Add(Threes[0].data());
+  T.Add(Threes[1].data());
+  T.PutItem(2, Threes[2].data());
+  ASSERT_FALSE(ContainerError);
+  MemoryStream S;
+  S.Init();
+  T.Store(&S);
+  S.Seek(0);
+  HashTableObjectType L;
+  ASSERT_TRUE(L.Load(&S, 3));
+  EXPECT_TRUE(ContainerError);
+  EXPECT_EQ(L.Count(), 2);
+  EXPECT_EQ(Layout(L), (std::vector<int>{1, 0, 1}));
+  EXPECT_TRUE(S.IsEOF()) << "the key not placed is still read";
+  L.Done();
+  T.Done();
+  EXPECT_EQ(PC.Heap().Blocks(), 0u);
+}
+
 TEST_F(HashTableTest, streams_that_cannot_give_a_table_load_none) {
   struct Case {
     const char* Name;
@@ -887,35 +1006,23 @@ TEST_F(HashTableTest, load_with_the_heap_stepped_holds_only_stored_keys_each_fou
   ASSERT_TRUE(T.Init(13, 0, 6));
   const auto All = RandomKeys(6, 6, 12);
   for (const auto& K : All) T.Add(K.data());
-  MemoryStream S;
-  S.Init();
-  T.Store(&S);
-  const std::size_t Held = PC.Heap().Blocks();
-  const std::size_t Object = sizeof(HashTableObjectType);
-  bool SawWhole = false;
-  // From the object alone to well past it, the 52 bytes of references with their rounding
-  // and six 6-byte items, however the heap rounds them.
-  for (std::size_t Room = Object; Room <= Object + 64 + 6 * 16 + 64; ++Room) {
-    S.Seek(0);
-    LeaveFree(Room);
-    ContainerError = false;
-    ObjectType* Loaded = Record.Load(&S);
-    NoLimit();
-    if (Loaded == nullptr) continue;
-    auto* L = dynamic_cast<HashTableObjectType*>(Loaded);
-    ASSERT_NE(L, nullptr);
-    for (Word I = 1; I <= L->Capacity(); ++I) {
-      if (!L->IsOccupied(I)) continue;
-      const auto* P = static_cast<const Byte*>(L->GetPointer(I));
-      const Bytes K(P, P + 6);
-      EXPECT_NE(std::find(All.begin(), All.end(), K), All.end()) << Room;
-      EXPECT_EQ(L->IndexOf(K.data()), I) << Room;
-    }
-    if (L->Count() == static_cast<Word>(All.size())) SawWhole = true;
-    L->Free();
-    EXPECT_EQ(PC.Heap().Blocks(), Held) << Room;
-  }
-  EXPECT_TRUE(SawWhole);
+  // Up to well past the object, the 52 bytes of references with their rounding and six
+  // 6-byte items, however the heap rounds them.
+  LoadStepped(T, All, 64 + 6 * 16 + 64);
+  T.Done();
+  EXPECT_EQ(PC.Heap().Blocks(), 0u);
+}
+
+TEST_F(HashTableTest, load_that_moves_keys_with_the_heap_stepped_holds_only_stored_keys) {
+  // The moving fixture above: the last key read needs the search's bookkeeping as well as
+  // its item, and without it is dropped with the error, the others found.
+  HashTableObjectType T;
+  ASSERT_TRUE(T.Init(11, 0, 3));
+  const auto Nines = KeysHomedAt(T, 9, 3);
+  const std::vector<Bytes> All = {Nines[0], KeysHomedAt(T, 3, 1)[0], Nines[1],
+                                  KeysHomedAt(T, 1, 1)[0], Nines[2]};
+  for (const auto& K : All) T.Add(K.data());
+  LoadStepped(T, All, 48 + 5 * 8 + 48 + 64);
   T.Done();
   EXPECT_EQ(PC.Heap().Blocks(), 0u);
 }

@@ -282,7 +282,7 @@ struct Loading {
 
 // Loading keeps what had room: the elements read are there, each whole, placed as the
 // settings place them, and the stream stands right after the last one; a chain stops only
-// where it cannot take another.
+// where it cannot take another, and reports the elements it left.
 template <class Chain>
 Outcome LoadedLetters(Loading<Chain>& O, const std::string& Stream, std::size_t Asked) {
   if (!Sound(O.C)) return Outcome::Wrong;
@@ -302,7 +302,8 @@ Outcome LoadedLetters(Loading<Chain>& O, const std::string& Stream, std::size_t 
   }
   if (Letters(O.C) != Expected) return Outcome::Wrong;
   if (Read == Asked) return Outcome::Full;
-  return O.C.CanAdd() ? Outcome::Wrong : Read == 0 ? Outcome::Refused : Outcome::Stopped;
+  if (O.C.CanAdd() || !ContainerError) return Outcome::Wrong;
+  return Read == 0 ? Outcome::Refused : Outcome::Stopped;
 }
 
 TEST_F(LinkedLowMemoryTest, load_items_into_each_kind_of_chain_keeps_what_had_room) {
@@ -372,7 +373,7 @@ TEST_F(LinkedLowMemoryTest, load_item_list_into_a_text_keeps_the_lines_that_had_
         }
         if (static_cast<std::size_t>(O.S.GetPos()) != Pos) return Outcome::Wrong;
         if (Taken == All.size()) return Outcome::Full;
-        return O.C.CanAdd() ? Outcome::Wrong : Outcome::Stopped;
+        return O.C.CanAdd() || !ContainerError ? Outcome::Wrong : Outcome::Stopped;
       });
 }
 
