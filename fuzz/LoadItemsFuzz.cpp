@@ -12,9 +12,9 @@
 // Whatever the bytes, the elements there before are kept, the new ones are whole elements
 // of the stream (a text's, its lines) no more than asked for, placed as the container
 // places them (in order, at the front, by key, or, for the hash table, each key once),
-// loading stops short only where the container cannot take another, the stream is left
-// right after the last element taken (or at its end, when it ended inside the next one), and
-// every linked structure is consistent.
+// loading stops short only where the container cannot take another, and then reports it
+// with the error flag, the stream is left right after the last element taken (or at its
+// end, when it ended inside the next one), and every linked structure is consistent.
 
 #include <algorithm>
 #include <cstddef>
@@ -281,9 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       Require(New == Expected, "the elements before, and the ones read where they go, in order");
     }
   }
-  if (Ready && Read < N && Read < Offered.size())
+  if (Ready && Read < N && Read < Offered.size()) {
     Require(!C->CanAdd() || K == Hash,
             "loading stops short only where the container cannot take another");
+    Require(C->CanAdd() || ContainerError, "loading that stops for want of room reports it");
+  }
 
   S.Done();
   C->Done();
