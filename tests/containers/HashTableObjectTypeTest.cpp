@@ -472,7 +472,8 @@ TEST_F(HashTableTest, rehash_takes_keys_back_towards_their_homes) {
 TEST_F(HashTableTest, rehash_that_would_leave_a_key_without_a_position_changes_nothing) {
   // Three keys homed at 3 in 3 positions: two by Add (3, then 1) and one put at 2 directly.
   // Placed again in position order, the keys from 1 and 2 take 3 and 1, and the key from 3
-  // would find no position: the table stays as it was.
+  // would find no position, nor would moving the others along their sequences (3, 1, 1, ...)
+  // give it one: the table stays as it was.
   HashTableObjectType T;
   ASSERT_TRUE(T.Init(3, 0, 3));
   const auto Threes = KeysHomedAt(T, 3, 3);
