@@ -36,7 +36,7 @@
 enum class LowMemoryOutcome {
   Full,     // the operation's whole result
   Refused,  // refused with the objects exactly as they were
-  // Stopped part-way as its Part says a short heap stops it: loading keeps the elements read
+  // Stopped part-way where a short heap is documented to stop it: loading keeps the elements read
   // so far, a window keeps its new rectangle without a buffer. The objects may hold other
   // blocks than before, but still every one they hold.
   Stopped,

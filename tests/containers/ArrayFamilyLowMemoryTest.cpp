@@ -1,5 +1,5 @@
 // The array family's allocating operations stepped through every free room from nothing up
-// to what they need: each run is either the whole result or the refusal its Part gives,
+// to what they need: each run is either the whole result or the refusal that operation documents,
 // contents compared, and every heap block is accounted for.
 
 #include <algorithm>
