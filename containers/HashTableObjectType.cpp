@@ -274,12 +274,13 @@ bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
       }
       P = NextIn(P, K, NewCapacity);
     }
-    if (P == 0 && !PlaceMoving(R, Refused)) {
+    if (P != 0) {
+      SetReference(P, R);
+    } else if (!PlaceMoving(R, Refused)) {
       Storage.InitAlias(&Old);
       NewStorage.Done();
       return false;
     }
-    if (P != 0) SetReference(P, R);
   }
   Old.Done();
   SetRange(1, NewCapacity);
@@ -297,13 +298,13 @@ void HashTableObjectType::AddRead(const void* Key) {
     Add(Key);
     return;
   }
-  if (!CanModify() || ItemDataSize == 0 || Pc().Heap().MaxAvail() < ItemDataSize) {
+  void* Item = CanModify() ? NewItem() : nullptr;
+  if (Item == nullptr) {
     Error();
     return;
   }
-  platform::Heap& Heap = Pc().Heap();
-  void* Item = Heap.Allocate(ItemDataSize);
   std::memcpy(Item, Key, ItemDataSize);
+  platform::Heap& Heap = Pc().Heap();
   bool Refused = false;
   if (!PlaceMoving(Heap.FarReference(Item), Refused)) {
     Heap.Release(Item, ItemDataSize);

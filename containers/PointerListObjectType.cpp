@@ -96,15 +96,20 @@ void PointerListObjectType::PutItem(Word Index, const void* Data) {
   }
   void* Item = GetPointer(Index);
   if (Item == nullptr) {
-    if (Pc().Heap().MaxAvail() < ItemDataSize) {
+    Item = NewItem();
+    if (Item == nullptr) {
       Error();
       return;
     }
-    Item = Pc().Heap().Allocate(ItemDataSize);
     SetReference(Index, Pc().Heap().FarReference(Item));
     ++ItemCount;
   }
   std::memmove(Item, Data, ItemDataSize);
+}
+
+void* PointerListObjectType::NewItem() {
+  if (ItemDataSize == 0 || Pc().Heap().MaxAvail() < ItemDataSize) return nullptr;
+  return Pc().Heap().Allocate(ItemDataSize);
 }
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) {

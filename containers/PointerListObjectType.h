@@ -71,6 +71,9 @@ class PointerListObjectType : public VirtualListObjectType {
 
   std::uint32_t Reference(Word Index) const;
   void SetReference(Word Index, std::uint32_t R);
+  // A block of ItemDataSize bytes for a new item; null, nothing taken, when items have no
+  // size or the heap's largest free block cannot hold one.
+  void* NewItem();
   // Gives the item at Index back to the heap and makes the position free.
   void ReleaseItem(Word Index);
   Word HighestOccupied() const;

@@ -62,7 +62,8 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
   Require(Q != nullptr, "what was stored loads back");
   Require(Again.IsEOF(), "loading reads the stored form to its end");
   Require(Q->TypeLink() == Rec.TypeLink, "the object loaded back is of the record's type");
-  if (auto* T = dynamic_cast<HashTableObjectType*>(P); T != nullptr && T->IsReady()) {
+  auto* const T = dynamic_cast<HashTableObjectType*>(P);
+  if (T != nullptr && T->IsReady()) {
     // A table places each key loaded by its hash in the order the stored form lists them,
     // so a key may come back at another position of its probe sequence: the same set of
     // keys is what comes back.
@@ -83,7 +84,7 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
   }
   bool RefusedAgain = false;
   const std::vector<Byte> Second = Stored(Rec, Q, RefusedAgain);
-  if (dynamic_cast<HashTableObjectType*>(P) != nullptr)
+  if (T != nullptr)
     Require(!RefusedAgain && Second.size() == First.size() &&
                 std::equal(First.begin(),
                            First.begin() + std::min<std::ptrdiff_t>(

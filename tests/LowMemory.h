@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -179,4 +181,14 @@ LowMemoryReport StepFreeRoom(platform::Heap& H, Setup MakeObjects, Operation Ope
     Report.Faults.push_back("no room up to " + std::to_string(Options.Most) +
                             " bytes gave the full result");
   return Report;
+}
+
+// StepFreeRoom inside a test: fails it on any fault, or when no room was small enough to be
+// refused (or to end with 203), since such a stepping never reached a refusal point.
+template <class Setup, class Operation, class Judge>
+void ExpectEveryRoomSound(platform::Heap& H, Setup MakeObjects, Operation Operate,
+                          Judge JudgeObjects, LowMemoryOptions Options = {}) {
+  const LowMemoryReport R = StepFreeRoom(H, MakeObjects, Operate, JudgeObjects, Options);
+  EXPECT_TRUE(R.Faults.empty()) << R;
+  EXPECT_GT(R.Refusals + R.RunErrors, 0u) << "the stepping reached no refusal: " << R;
 }

@@ -70,9 +70,7 @@ class ArrayFamilyLowMemoryTest : public ContainerTest {
  protected:
   template <class Setup, class Operation, class Judge>
   void Step(Setup S, Operation O, Judge J, LowMemoryOptions Options = {}) {
-    const LowMemoryReport R = StepFreeRoom(Heap(), S, O, J, Options);
-    EXPECT_TRUE(R.Faults.empty()) << R;
-    EXPECT_GT(R.Refusals + R.RunErrors, 0u) << "the stepping reached no refusal: " << R;
+    ExpectEveryRoomSound(Heap(), S, O, J, Options);
   }
 };
 

@@ -78,6 +78,26 @@ class HashTableTest : public OnMachine {
     return Out;
   }
 
+  // Into a table of 11 positions, keys homed at 9, 3, 9, 1 and 9 added in that order: they
+  // lie at 9, 3, 1, 2 and 6. Placed again in position order, the last of them finds its
+  // whole sequence taken unless a key moves.
+  static std::vector<Bytes> AddKeysNeedingAMove(HashTableObjectType& T) {
+    const auto Nines = KeysHomedAt(T, 9, 3);
+    const std::vector<Bytes> All = {Nines[0], KeysHomedAt(T, 3, 1)[0], Nines[1],
+                                    KeysHomedAt(T, 1, 1)[0], Nines[2]};
+    for (const auto& K : All) T.Add(K.data());
+    return All;
+  }
+
+  // Into a table of 3 positions, three keys homed at 3: two by Add (at 3, then 1) and one
+  // put at 2 by position, off its own sequence (3, 1, 1, ...).
+  static void PutAKeyOffItsSequence(HashTableObjectType& T) {
+    const auto Threes = KeysHomedAt(T, 3, 3);
+    T.Add(Threes[0].data());
+    T.Add(Threes[1].data());
+    T.PutItem(2, Threes[2].data());
+  }
+
   static std::vector<Bytes> RandomKeys(std::size_t N, Word Size, unsigned Seed) {
     std::mt19937 Gen(Seed);
     std::set<Bytes> Seen;
@@ -470,16 +490,12 @@ TEST_F(HashTableTest, rehash_takes_keys_back_towards_their_homes) {
 }
 
 TEST_F(HashTableTest, rehash_that_would_leave_a_key_without_a_position_changes_nothing) {
-  // Three keys homed at 3 in 3 positions: two by Add (3, then 1) and one put at 2 directly.
   // Placed again in position order, the keys from 1 and 2 take 3 and 1, and the key from 3
-  // would find no position, nor would moving the others along their sequences (3, 1, 1, ...)
-  // give it one: the table stays as it was.
+  // would find no position, nor would moving the others along their sequences give it one:
+  // the table stays as it was.
   HashTableObjectType T;
   ASSERT_TRUE(T.Init(3, 0, 3));
-  const auto Threes = KeysHomedAt(T, 3, 3);
-  T.Add(Threes[0].data());
-  T.Add(Threes[1].data());
-  T.PutItem(2, Threes[2].data());
+  PutAKeyOffItsSequence(T);
   ASSERT_EQ(T.Count(), 3);
   const auto Before = Keys(T);
   T.Rehash();
@@ -784,16 +800,12 @@ TEST_F(HashTableTest, a_stored_table_reloads_through_its_record_with_every_key_f
 }
 
 TEST_F(HashTableTest, keys_whose_sequences_fill_up_in_stored_order_come_back_by_moving_others) {
-  // Capacity 11, keys homed at 9, 3, 9, 1, 9 added in that order lie at 9, 3, 1, 2 and 6.
   // Added again in position order, the keys from 1, 2, 3 and 6 take 9, 1, 3 and 6, the whole
   // sequence 9, 1, 3, 6 of the key from 9: it finds room only when the key now at 1 (homed
   // at 1) moves on to 2.
   HashTableObjectType T;
   ASSERT_TRUE(T.Init(11, 0, 3));
-  const auto Nines = KeysHomedAt(T, 9, 3);
-  const std::vector<Bytes> All = {Nines[0], KeysHomedAt(T, 3, 1)[0], Nines[1],
-                                  KeysHomedAt(T, 1, 1)[0], Nines[2]};
-  for (const auto& K : All) T.Add(K.data());
+  const auto All = AddKeysNeedingAMove(T);
   ASSERT_FALSE(ContainerError);
   ASSERT_EQ(Layout(T), (std::vector<int>{1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0}));
   {
@@ -842,10 +854,7 @@ TEST_F(HashTableTest, a_key_put_off_its_sequence_loads_short_and_says_so) {
   // put at 2 by position, and no moving gives that one a place again.
   HashTableObjectType T;
   ASSERT_TRUE(T.Init(3, 0, 3));
-  const auto Threes = KeysHomedAt(T, 3, 3);
-  T.Add(Threes[0].data());
-  T.Add(Threes[1].data());
-  T.PutItem(2, Threes[2].data());
+  PutAKeyOffItsSequence(T);
   ASSERT_FALSE(ContainerError);
   MemoryStream S;
   S.Init();
@@ -1019,10 +1028,7 @@ TEST_F(HashTableTest, load_that_moves_keys_with_the_heap_stepped_holds_only_stor
   // its item, and without it is dropped with the error, the others found.
   HashTableObjectType T;
   ASSERT_TRUE(T.Init(11, 0, 3));
-  const auto Nines = KeysHomedAt(T, 9, 3);
-  const std::vector<Bytes> All = {Nines[0], KeysHomedAt(T, 3, 1)[0], Nines[1],
-                                  KeysHomedAt(T, 1, 1)[0], Nines[2]};
-  for (const auto& K : All) T.Add(K.data());
+  const auto All = AddKeysNeedingAMove(T);
   LoadStepped(T, All, 48 + 5 * 8 + 48 + 64);
   T.Done();
   EXPECT_EQ(PC.Heap().Blocks(), 0u);

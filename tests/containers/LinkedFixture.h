@@ -1,7 +1,7 @@
 #pragma once
 // LinkedFixture: the container fixture with helpers for the linked list, text, stack and
 // queue tests: one-byte elements written as the characters of a string, chains read back by
-// walking their nodes, and stream bytes written as hexadecimal.
+// walking their nodes, a text's lines, and stream bytes written as hexadecimal.
 //
 //   LinkedListObjectType L;
 //   L.Init(1);
@@ -15,6 +15,8 @@
 
 #include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
+#include "containers/TextObjectType.h"
+#include "core/ShortString.h"
 #include "tests/containers/ContainerTest.h"
 
 inline std::vector<Byte> operator""_hex(const char* Text, std::size_t N) {
@@ -24,29 +26,47 @@ inline std::vector<Byte> operator""_hex(const char* Text, std::size_t N) {
   return Bytes;
 }
 
+// One one-byte element per character, each added with Add.
+inline void Append(StructureObjectType& S, std::string_view Letters) {
+  for (const char C : Letters) S.Add(&C);
+}
+
+// The one-byte elements along the links, first to last; any other element shows as '?'.
+inline std::string Letters(const StructureObjectType& S) {
+  std::string T;
+  for (NodeObjectType* N = S.FirstNode(); S.IsElementNode(N) && T.size() < 70000; N = N->GetNext())
+    T += N->HasData() && N->GetSize() == 1 ? *static_cast<const char*>(N->GetPointer(0)) : '?';
+  return T;
+}
+
+// One line per string, each added to the text with Add.
+inline void AddLines(TextObjectType& T, const std::vector<std::string>& Lines) {
+  for (const auto& L : Lines) {
+    const ShortString S(L);
+    T.Add(&S);
+  }
+}
+
+// A text's strings along the links.
+inline std::vector<std::string> Lines(const TextObjectType& T) {
+  std::vector<std::string> All;
+  for (NodeObjectType* N = T.FirstNode(); T.IsElementNode(N) && All.size() < 70000;
+       N = N->GetNext()) {
+    const auto* P = static_cast<const char*>(N->GetPointer(0));
+    All.emplace_back(P == nullptr ? std::string() : std::string(P + 1, Byte(P[0])));
+  }
+  return All;
+}
+
 class LinkedFixture : public ContainerTest {
  protected:
   void Unlimited() { Heap().SetLimit(platform::Heap::DefaultLimit); }
-
-  // One one-byte element per character, each added with Add.
-  static void Append(StructureObjectType& S, std::string_view Letters) {
-    for (const char C : Letters) S.Add(&C);
-  }
 
   // The node Index links after Head, reached along the links (0 is Head itself).
   static NodeObjectType* Walk(const StructureObjectType& S, long Index) {
     NodeObjectType* N = S.GetHead();
     for (long I = 0; I < Index && N != nullptr; ++I) N = N->GetNext();
     return N;
-  }
-
-  // The one-byte elements along the links, first to last; any other element shows as '?'.
-  static std::string Letters(const StructureObjectType& S) {
-    std::string T;
-    for (NodeObjectType* N = S.FirstNode(); S.IsElementNode(N) && T.size() < 70000;
-         N = N->GetNext())
-      T += N->HasData() && N->GetSize() == 1 ? *static_cast<const char*>(N->GetPointer(0)) : '?';
-    return T;
   }
 
   // The same elements reached by index, 1 to Count, through GetItem.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "containers/ArrayListObjectType.h"
@@ -20,41 +21,11 @@
 #include "containers/StructureObjectType.h"
 #include "containers/TextObjectType.h"
 #include "tests/LowMemory.h"
-#include "tests/containers/ContainerTest.h"
+#include "tests/containers/LinkedFixture.h"
 
 namespace {
 
 using Outcome = LowMemoryOutcome;
-
-// The one-byte elements along the links, first to last; any other element shows as '?'.
-std::string Letters(const StructureObjectType& S) {
-  std::string T;
-  for (NodeObjectType* N = S.FirstNode(); S.IsElementNode(N) && T.size() < 70000; N = N->GetNext())
-    T += N->HasData() && N->GetSize() == 1 ? *static_cast<const char*>(N->GetPointer(0)) : '?';
-  return T;
-}
-
-// A text's strings along the links.
-std::vector<std::string> Lines(const TextObjectType& T) {
-  std::vector<std::string> All;
-  for (NodeObjectType* N = T.FirstNode(); T.IsElementNode(N) && All.size() < 70000;
-       N = N->GetNext()) {
-    const auto* P = static_cast<const char*>(N->GetPointer(0));
-    All.emplace_back(P == nullptr ? std::string() : std::string(P + 1, Byte(P[0])));
-  }
-  return All;
-}
-
-void Append(StructureObjectType& S, std::string_view Letters) {
-  for (const char C : Letters) S.Add(&C);
-}
-
-void AddLines(TextObjectType& T, const std::vector<std::string>& Lines) {
-  for (const auto& L : Lines) {
-    const ShortString S(L);
-    T.Add(&S);
-  }
-}
 
 // A structure that exists, and whose chain holds together.
 bool Sound(const StructureObjectType& S) { return ObjectType::IsValid(&S) && S.IsConsistent(); }
@@ -85,9 +56,7 @@ class LinkedLowMemoryTest : public ContainerTest {
  protected:
   template <class Setup, class Operation, class Judge>
   void Step(Setup S, Operation O, Judge J, LowMemoryOptions Options = {}) {
-    const LowMemoryReport R = StepFreeRoom(Heap(), S, O, J, Options);
-    EXPECT_TRUE(R.Faults.empty()) << R;
-    EXPECT_GT(R.Refusals + R.RunErrors, 0u) << "the stepping reached no refusal: " << R;
+    ExpectEveryRoomSound(Heap(), S, O, J, Options);
   }
 };
 
@@ -328,22 +297,19 @@ TEST_F(LinkedLowMemoryTest, load_items_into_each_kind_of_chain_keeps_what_had_ro
         },
         Load, Judge);
   }
-  Step(
-      [&] {
-        auto O = std::make_unique<Loading<StackObjectType>>();
-        O->C.Init(1);
-        Prepare(O);
-        return O;
-      },
-      Load, Judge);
-  Step(
-      [&] {
-        auto O = std::make_unique<Loading<QueueObjectType>>();
-        O->C.Init(1);
-        Prepare(O);
-        return O;
-      },
-      Load, Judge);
+  const auto StepUnordered = [&](auto Kind) {
+    using Chain = typename decltype(Kind)::type;
+    Step(
+        [&] {
+          auto O = std::make_unique<Loading<Chain>>();
+          O->C.Init(1);
+          Prepare(O);
+          return O;
+        },
+        Load, Judge);
+  };
+  StepUnordered(std::type_identity<StackObjectType>{});
+  StepUnordered(std::type_identity<QueueObjectType>{});
 }
 
 TEST_F(LinkedLowMemoryTest, load_item_list_into_a_text_keeps_the_lines_that_had_room) {

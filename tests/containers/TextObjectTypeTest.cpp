@@ -23,24 +23,6 @@ using LineList = std::vector<std::string>;
 
 class TextTest : public LinkedFixture {
  protected:
-  static void AddLines(TextObjectType& T, const std::vector<std::string>& Lines) {
-    for (const auto& L : Lines) {
-      const ShortString S(L);
-      T.Add(&S);
-    }
-  }
-
-  // The strings along the links.
-  static std::vector<std::string> Lines(const TextObjectType& T) {
-    std::vector<std::string> All;
-    for (NodeObjectType* N = T.FirstNode(); T.IsElementNode(N) && All.size() < 70000;
-         N = N->GetNext()) {
-      const auto* P = static_cast<const char*>(N->GetPointer(0));
-      All.emplace_back(P == nullptr ? std::string() : std::string(P + 1, Byte(P[0])));
-    }
-    return All;
-  }
-
   static std::vector<Byte> StoredText(TextObjectType& T) {
     MemoryStream S;
     S.Init();

@@ -49,9 +49,7 @@ class IoLowMemoryTest : public OnMachine {
  protected:
   template <class Setup, class Operation, class Judge>
   void Step(Setup S, Operation O, Judge J) {
-    const LowMemoryReport R = StepFreeRoom(PC.Heap(), S, O, J);
-    EXPECT_TRUE(R.Faults.empty()) << R;
-    EXPECT_GT(R.Refusals, 0u) << "the stepping reached no refusal: " << R;
+    ExpectEveryRoomSound(PC.Heap(), S, O, J);
   }
 };
 

@@ -131,9 +131,7 @@ class ScreenLowMemoryTest : public OnMachine {
 
   template <class Setup, class Operation, class Judge>
   void Step(Setup S, Operation O, Judge J, LowMemoryOptions Options = {}) {
-    const LowMemoryReport R = StepFreeRoom(PC.Heap(), S, O, J, Options);
-    EXPECT_TRUE(R.Faults.empty()) << R;
-    EXPECT_GT(R.Refusals + R.RunErrors, 0u) << "the stepping reached no refusal: " << R;
+    ExpectEveryRoomSound(PC.Heap(), S, O, J, Options);
   }
 };
 
