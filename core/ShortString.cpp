@@ -22,8 +22,12 @@ std::strong_ordering operator<=>(const ShortString& A, const ShortString& B) {
   // Unsigned byte order, as code page 437 text compares on the PC.
   const auto& L = A.Bytes();
   const auto& R = B.Bytes();
-  return std::lexicographical_compare_three_way(L.begin() + 1, L.begin() + 1 + A.Length(),
-                                                R.begin() + 1, R.begin() + 1 + B.Length());
+  // Written out rather than std::lexicographical_compare_three_way, which the C++ library
+  // of the WebAssembly build lacks.
+  const std::size_t N = std::min(A.Length(), B.Length());
+  const auto [PL, PR] = std::mismatch(L.begin() + 1, L.begin() + 1 + N, R.begin() + 1);
+  if (PL != L.begin() + 1 + N) return *PL <=> *PR;
+  return A.Length() <=> B.Length();
 }
 
 ShortString ShortString::Copy(std::size_t Index, std::size_t Count) const {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace platform {
 
@@ -41,25 +41,6 @@ void MoveTo(int Row0, int Column0, std::string& Out) {
 }
 
 }  // namespace
-
-TerminalFrame TerminalFrame::Of(Machine& M) {
-  TerminalFrame F;
-  const auto Video = M.Display();
-  for (std::size_t I = 0; I < F.Cells.size(); ++I)
-    F.Cells[I] = static_cast<Word>(Video[2 * I] | (Video[2 * I + 1] << 8));
-  const MouseDriver& Driver = M.Mouse();
-  if (Driver.PointerVisible()) {
-    const auto Cell = Driver.PointerCell();
-    if (Cell.X >= 1 && Cell.X <= Columns && Cell.Y >= 1 && Cell.Y <= Rows) {
-      Word& W = F.At(Cell.X - 1, Cell.Y - 1);
-      W = static_cast<Word>((W & 0x77FF) ^ 0x7700);
-    }
-  }
-  F.CursorVisible = M.CursorVisible();
-  F.CursorRow = M.CursorRow();
-  F.CursorColumn = M.CursorColumn();
-  return F;
-}
 
 TerminalDisplay::TerminalDisplay(Colours ColourMode, std::string ProgramName, Glyphs GlyphSet)
     : Mode(ColourMode), Program(std::move(ProgramName)), Set(GlyphSet) {}

@@ -22,30 +22,12 @@
 
 #include "core/Types.h"
 #include "platform/Machine.h"
+#include "platform/ScreenFrame.h"
 
 namespace platform {
 
-struct TerminalFrame {
-  static constexpr int Columns = Machine::Columns;
-  static constexpr int Rows = Machine::Rows;
-
-  // What M shows now: its video memory, the mouse pointer where the driver shows it
-  // (the cell word becomes (cell AND 77FFh) XOR 7700h), the BIOS cursor.
-  static TerminalFrame Of(Machine& M);
-
-  // Cell words, row after row: attribute << 8 | character.
-  std::array<Word, Columns * Rows> Cells{};
-  bool CursorVisible = false;
-  int CursorRow = 0;  // 0-based
-  int CursorColumn = 0;
-
-  Word& At(int Column0, int Row0) { return Cells[Index(Column0, Row0)]; }
-  Word At(int Column0, int Row0) const { return Cells[Index(Column0, Row0)]; }
-  static std::size_t Index(int Column0, int Row0) {
-    return static_cast<std::size_t>(Row0 * Columns + Column0);
-  }
-  friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
-};
+// The frame a terminal shows, as every front end composes it.
+using TerminalFrame = ScreenFrame;
 
 class TerminalDisplay {
  public:

@@ -142,37 +142,8 @@ void TerminalFrontEnd::ReadInput(Clock::time_point Now) {
   Deliver();
 }
 
-void TerminalFrontEnd::ReleaseAll(MouseDriver& Mouse) {
-  for (int B = 0; B < MouseDriver::MaxButtons; ++B) Mouse.Release(B);
-}
-
 void TerminalFrontEnd::Deliver() {
-  MouseDriver& Mouse = M.Mouse();
-  for (const TerminalEvent& E : Events) {
-    switch (E.Kind) {
-      case TerminalEvent::Type::Key:
-        M.Keyboard().Type(E.Key);  // a full buffer drops it, as the PC's does
-        break;
-      case TerminalEvent::Type::Press:
-        Mouse.MoveToCell(E.Column, E.Row);
-        Mouse.Press(E.Button);
-        break;
-      case TerminalEvent::Type::Release:
-        Mouse.MoveToCell(E.Column, E.Row);
-        if (E.Button >= 0) {
-          Mouse.Release(E.Button);
-        } else {
-          ReleaseAll(Mouse);
-        }
-        break;
-      case TerminalEvent::Type::Move:
-        Mouse.MoveToCell(E.Column, E.Row);
-        // A motion with no button held: any release we missed (outside the window,
-        // say) has happened.
-        if (E.Button < 0) ReleaseAll(Mouse);
-        break;
-    }
-  }
+  for (const TerminalEvent& E : Events) platform::Deliver(M, E);
   Events.clear();
 }
 

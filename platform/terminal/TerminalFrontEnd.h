@@ -97,8 +97,6 @@ class TerminalFrontEnd final : public FrontEnd {
   // Reads what input is waiting and hands it to the machine.
   void ReadInput(Clock::time_point Now);
   void Deliver();
-  // Every button up: a report said so without naming one, or a motion came with none held.
-  static void ReleaseAll(MouseDriver& Mouse);
   // Takes a new window size, and asks a terminal too small to grow, once.
   void FollowResize(Clock::time_point Now);
   // Sends F if it differs from the frame sent last and a frame is due.

@@ -21,26 +21,12 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "platform/InputEvent.h"
 
 namespace platform {
 
-struct TerminalEvent {
-  enum class Type {
-    Key,      // Key holds scan code << 8 | character
-    Press,    // Button went down at Column, Row
-    Release,  // Button went up; Button -1: a legacy release, which says not which
-    Move,     // pointer at Column, Row; Button the one held, -1 when none is
-  };
-  Type Kind = Type::Key;
-  Word Key = 0;
-  // Mouse buttons as the PC driver numbers them: 0 left, 1 right, 2 middle.
-  int Button = -1;
-  // 1-based cell, clamped to the PC screen.
-  int Column = 1;
-  int Row = 1;
-
-  friend bool operator==(const TerminalEvent&, const TerminalEvent&) = default;
-};
+// A terminal's keys and mouse reports, as every front end hands them to the machine.
+using TerminalEvent = InputEvent;
 
 class TerminalInput {
  public:

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 #include "tests/HeapGivenBack.h"
 #include "tests/terminal/ScreenModel.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 #include <array>
 #include <string_view>
