@@ -31,7 +31,13 @@ class Heap {
   static constexpr std::size_t DefaultLimit = 640 * 1024;
   static constexpr std::size_t Granule = 8;
   // The most memory a machine can be given; far references to all of it fit 32 bits.
+  // WebAssembly has no address space to reserve: its mmap hands out zeroed memory at once,
+  // so there the arena is sized for what a page can afford to allocate up front.
+#ifdef __EMSCRIPTEN__
+  static constexpr std::size_t MaxLimit = std::size_t{16} << 20;
+#else
   static constexpr std::size_t MaxLimit = std::size_t{1} << 30;
+#endif
 
   Heap();
   Heap(const Heap&) = delete;

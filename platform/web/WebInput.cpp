@@ -82,14 +82,15 @@ int WebInput::DriverButton(int B) {
 void WebInput::Pointer(const WebPointer& P, std::vector<InputEvent>& Out) {
   const InputEvent Cell = CellAt(P.X, P.Y, P.Width, P.Height);
   const auto Moved = [&] { return Cell.Column != LastColumn || Cell.Row != LastRow; };
+  // A press or release has moved the pointer to the cell already.
+  bool Placed = false;
   // Releases the page did not see: the mask says up what was reported down.
-  bool Released = false;
   const auto Reconcile = [&] {
     for (int B = 0; B < 3; ++B) {
       if (Down[B] && (P.Buttons & MaskOf[B]) == 0) {
         Down[B] = false;
         Out.push_back(Mouse(InputEvent::Type::Release, B, Cell));
-        Released = true;
+        Placed = true;
       }
     }
   };
@@ -100,10 +101,18 @@ void WebInput::Pointer(const WebPointer& P, std::vector<InputEvent>& Out) {
   };
   switch (P.Kind) {
     case WebPointer::Type::Move:
-    case WebPointer::Type::Leave:
+    case WebPointer::Type::Leave: {
+      // A button pressed while another is held comes as a move that names it.
+      const int B = DriverButton(P.Button);
+      if (B >= 0 && !Down[B] && (P.Buttons & MaskOf[B]) != 0) {
+        Down[B] = true;
+        Out.push_back(Mouse(InputEvent::Type::Press, B, Cell));
+        Placed = true;
+      }
       Reconcile();
-      if (Moved() && !Released) Out.push_back(Mouse(InputEvent::Type::Move, Held(), Cell));
+      if (Moved() && !Placed) Out.push_back(Mouse(InputEvent::Type::Move, Held(), Cell));
       break;
+    }
     case WebPointer::Type::Down: {
       const int B = DriverButton(P.Button);
       if (B < 0) return;

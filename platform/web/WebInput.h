@@ -8,10 +8,11 @@
 // position off the screen (a button held while the pointer is dragged outside) is taken
 // as the nearest cell on it. Buttons come numbered as the browser numbers them (0 left,
 // 1 middle, 2 right; the held ones as a mask, 1 left, 2 right, 4 middle); the driver
-// numbers them 0 left, 1 right, 2 middle. It remembers which buttons it has reported
-// down, so a release the page did not see (the button let go outside the window) is
-// reported at the next move, and when the pointer leaves the screen it stays on the cell
-// at the edge where it left.
+// numbers them 0 left, 1 right, 2 middle. A button pressed or released while another is
+// held comes as a move naming it, as the browser sends it. It remembers which buttons it
+// has reported down, so a release the page did not see (the button let go outside the
+// window) is reported at the next move, and when the pointer leaves the screen it stays
+// on the cell at the edge where it left.
 //
 //   WebInput In;
 //   std::vector<InputEvent> Events;
@@ -37,7 +38,7 @@ struct WebPointer {
     Cancel,  // the page lost the pointer (pointercancel, the window lost focus): all up
   };
   Type Kind = Type::Move;
-  int Button = 0;   // the browser's number of the button that changed
+  int Button = -1;  // the browser's number of the button that changed; -1 none
   int Buttons = 0;  // the browser's mask of the buttons held
   double X = 0;     // from the screen's left edge, page pixels
   double Y = 0;

@@ -115,7 +115,9 @@
 
   let run = null; // the current Run
   let lastChoice = { program: 'mousetest', file: null };
-  const figures = { firstFrameMs: null, latencies: [], frames: 0 };
+  const figures = { firstFrameMs: null, latencies: [], frames: 0, marks: {} };
+  // The first time each step of starting was reached, for the start-up figure.
+  const mark = (name) => { figures.marks[name] ??= performance.now(); };
   const pending = []; // [input serial, event time] awaiting their frame
 
   class Run {
@@ -138,6 +140,7 @@
 
     async start() {
       const module = await compile();
+      mark('compiled');
       const self = this;
       this.module = await createPc({
         pc: this,
@@ -156,6 +159,7 @@
           throw toThrow;
         },
       });
+      mark('instantiated');
       if (this.dead) return;
       const M = this.module;
       let path = '';
@@ -186,6 +190,7 @@
     }
 
     present() {
+      mark('present');
       if (this.drawPending || this.dead) return;
       this.drawPending = true;
       requestAnimationFrame(() => this.draw());
@@ -271,6 +276,7 @@
     }
 
     draw() {
+      mark('draw');
       this.drawPending = false;
       if (this.dead || !this.framePtr) return;
       const f = this.frameView();
@@ -301,6 +307,7 @@
       const now = performance.now();
       figures.frames++;
       if (figures.firstFrameMs === null) figures.firstFrameMs = now;
+      mark('drawn');
       while (pending.length && pending[0][0] <= f.inputSerial) {
         figures.latencies.push(now - pending.shift()[1]);
       }
@@ -454,7 +461,8 @@
       return { left: r.left, top: r.top, width: r.width, height: r.height, scale: view.scale };
     },
     figures() {
-      return { firstFrameMs: figures.firstFrameMs, latencies: figures.latencies.slice(), frames: figures.frames };
+      return { firstFrameMs: figures.firstFrameMs, latencies: figures.latencies.slice(), frames: figures.frames,
+        marks: { ...figures.marks } };
     },
   };
 

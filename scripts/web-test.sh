@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The web page in a real browser: builds it (scripts/web.sh), serves build/web/ on
+# 127.0.0.1 on a free port, and drives Debian's Chromium headless through the DevTools
+# protocol (tests/web/web-test.cjs). Writes a screenshot of the mouse tester to
+# docs/web.png (SCREENSHOT= to put it elsewhere, empty for none) and prints the figures.
+#
+# Exit 0 passed, 1 failed, 77 skipped: what it needs is not installed (the web set of
+# scripts/prerequisites.sh: emscripten, node-acorn, chromium, node and puppeteer-core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=()
+command -v em++ >/dev/null 2>&1 || missing+=(emscripten)
+[ -d /usr/share/nodejs/acorn ] || missing+=(node-acorn)
+[ -x "${CHROMIUM:-/usr/bin/chromium}" ] || missing+=(chromium)
+command -v node >/dev/null 2>&1 || missing+=(node)
+[ -d tests/web/node_modules/puppeteer-core ] || missing+=(puppeteer-core)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web test skipped: missing ${missing[*]} (scripts/prerequisites.sh web installs them)"
+  exit 77
+fi
+
+scripts/web.sh >/dev/null
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+# Served once it answers.
+for _ in $(seq 100); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  sleep 0.05
+done
+
+node tests/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}"

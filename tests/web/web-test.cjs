@@ -1,0 +1,349 @@
+// The web page of the emulated PC in Debian's Chromium, headless, driven through the
+// DevTools protocol: the protocol's own mouse and key events go to the page, and every
+// check reads the PC's video memory through the page's read-only accessor.
+//
+//   node tests/web/web-test.cjs URL BUILD_DIR SCREENSHOT
+//
+// Prints one line a check and the figures, then "web: N passed, N failed"; exits 1 when
+// a check failed.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const [url, buildDir, screenshot] = process.argv.slice(2);
+const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const results = [];
+const figures = [];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function check(name, body) {
+  try {
+    await body();
+    results.push([name, null]);
+    console.log(`ok - ${name}`);
+  } catch (e) {
+    results.push([name, e]);
+    console.log(`not ok - ${name}: ${e && e.message ? e.message : e}`);
+  }
+}
+
+function expect(cond, what) {
+  if (!cond) throw new Error(what);
+}
+
+// The numbers and words of a row of video memory.
+const words = (text) => text.trim().split(/\s+/).filter(Boolean);
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pc-web-test-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--mute-audio', '--hide-scrollbars', '--window-size=1280,900',
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to start as root; anyone else keeps it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: Chromium,
+    ignoreDefaultArgs: true,
+    args,
+    defaultViewport: { width: 1280, height: 900 },
+  });
+  try {
+    await run(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function run(browser) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+
+  const state = () => page.evaluate(() => pcPage.state);
+  const waitState = (s, ms = 10000) =>
+    page.waitForFunction((want) => pcPage.state === want, { timeout: ms, polling: 20 }, s);
+  const row = (r) => page.evaluate((n) => pcPage.rowText(n), r);
+  // The tester's four lines: 12 columns from column 34, rows 12 to 15.
+  const lines = async () => {
+    const out = [];
+    for (let r = 12; r <= 15; r++) out.push(words(await row(r)).join(' '));
+    return out;
+  };
+  const waitLines = async (want, ms = 3000) => {
+    const until = Date.now() + ms;
+    let got;
+    for (;;) {
+      got = await lines();
+      if (want.every((w, i) => w === null || got[i] === w)) return got;
+      if (Date.now() > until) throw new Error(`lines ${JSON.stringify(got)}, wanted ${JSON.stringify(want)}`);
+      await sleep(15);
+    }
+  };
+  const cell = (c, r) => page.evaluate((a, b) => pcPage.cellCentre(a, b), c, r);
+  const moveTo = async (c, r, steps = 1) => {
+    const p = await cell(c, r);
+    await page.mouse.move(p.x, p.y, { steps });
+  };
+  const metrics = async () => {
+    const m = (await cdp.send('Performance.getMetrics')).metrics;
+    return Object.fromEntries(m.map((x) => [x.name, x.value]));
+  };
+
+  // ---- Start-up --------------------------------------------------------------------
+  const opened = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await check('the page starts the mouse tester and shows its four lines', async () => {
+    await waitState('running');
+    await page.waitForFunction(() => pcPage.figures().firstFrameMs !== null, { timeout: 5000 });
+    await waitLines([null, '1 1', '1 1', 'FALSE FALSE']);
+  });
+  const startup = await page.evaluate(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    return { first: pcPage.figures().firstFrameMs, load: nav.loadEventEnd, dcl: nav.domContentLoadedEventEnd };
+  });
+  figures.push(`first frame ${startup.first.toFixed(0)} ms after opening the page ` +
+    `(load event at ${startup.load.toFixed(0)} ms; ${Date.now() - opened} ms round trip here)`);
+
+  // ---- The mouse tester --------------------------------------------------------------
+  await check('the pointer line follows the mouse from cell to cell', async () => {
+    for (const [c, r] of [[10, 5], [1, 1], [40, 12], [66, 25], [3, 20]]) {
+      await moveTo(c, r);
+      await waitLines([`${c} ${r}`]);
+    }
+  });
+
+  await check('the pointer is composed onto its cell with the attribute inverted', async () => {
+    await moveTo(5, 3);
+    await waitLines(['5 3']);
+    const f = await page.evaluate(() => pcPage.frame());
+    const v = await page.evaluate(() => pcPage.video());
+    const i = 2 * 80 + 4;
+    const mem = v[2 * i] | (v[2 * i + 1] << 8);
+    expect(f[i] === ((mem & 0x77ff) ^ 0x7700), `frame cell ${f[i].toString(16)}, memory ${mem.toString(16)}`);
+    expect(v[2 * i + 1] === 0x07, 'video memory holds the pointer');
+  });
+
+  await check('a left click records its cell as the last press and release', async () => {
+    await moveTo(20, 7);
+    await page.mouse.down({ button: 'left' });
+    await waitLines(['20 7', '20 7', null, 'TRUE FALSE']);
+    await page.mouse.up({ button: 'left' });
+    await waitLines(['20 7', '20 7', '20 7', 'FALSE FALSE']);
+  });
+
+  await check('the left button held while the mouse moves, released elsewhere', async () => {
+    await moveTo(30, 8);
+    await page.mouse.down({ button: 'left' });
+    await moveTo(35, 9, 5);
+    await waitLines(['35 9', '30 8', '20 7', 'TRUE FALSE']);
+    await page.mouse.up({ button: 'left' });
+    await waitLines(['35 9', '30 8', '35 9', 'FALSE FALSE']);
+  });
+
+  await check('the right button held shows TRUE on the right; the middle one changes no line', async () => {
+    await moveTo(12, 4);
+    await page.mouse.down({ button: 'right' });
+    await waitLines(['12 4', '30 8', '35 9', 'FALSE TRUE']);
+    await page.mouse.up({ button: 'right' });
+    await waitLines(['12 4', '30 8', '35 9', 'FALSE FALSE']);
+    await page.mouse.down({ button: 'middle' });
+    await page.mouse.up({ button: 'middle' });
+    await sleep(50);
+    await waitLines(['12 4', '30 8', '35 9', 'FALSE FALSE']);
+    expect(await state() === 'running', 'the tester ended');
+  });
+
+  await check('the pointer stops at column 66', async () => {
+    await moveTo(75, 10);
+    await waitLines(['66 10']);
+    await moveTo(80, 25);
+    await waitLines(['66 25']);
+  });
+
+  await check('leaving the screen leaves the pointer at the edge it crossed', async () => {
+    const r = await page.evaluate(() => pcPage.screenRect());
+    await moveTo(40, 10);
+    await waitLines(['40 10']);
+    await page.mouse.move((await cell(40, 10)).x, r.top + r.height + 30, { steps: 4 });
+    await waitLines(['40 25']);
+    await moveTo(2, 2);
+    await page.mouse.move(r.left - 5, r.top + r.height / 3, { steps: 3 });
+    await waitLines(['1 9']);
+  });
+
+  // ---- Figures while idle and while the mouse moves ------------------------------------
+  await moveTo(20, 10);
+  await waitLines(['20 10']);
+  await sleep(1000);
+  {
+    const a = await metrics();
+    await sleep(5000);
+    const b = await metrics();
+    const span = b.Timestamp - a.Timestamp;
+    const task = (b.TaskDuration - a.TaskDuration) / span;
+    const script = (b.ScriptDuration - a.ScriptDuration) / span;
+    figures.push(`idle tester: ${(100 * task).toFixed(2)} % of a core busy (script ${(100 * script).toFixed(2)} %) over ${span.toFixed(1)} s`);
+    await check('an idle tester costs under 1 % of a core', async () => {
+      expect(task < 0.01, `${(100 * task).toFixed(2)} %`);
+    });
+  }
+  {
+    await page.evaluate(() => pcPage.figures()); // latencies from here on
+    const before = (await page.evaluate(() => pcPage.figures().latencies.length));
+    const a = await metrics();
+    const until = Date.now() + 3000;
+    let n = 0;
+    while (Date.now() < until) {
+      const c = 5 + (n % 60);
+      const r = 3 + (Math.floor(n / 60) % 20);
+      await moveTo(c, r);
+      await sleep(16);
+      n++;
+    }
+    const b = await metrics();
+    const span = b.Timestamp - a.Timestamp;
+    const task = (b.TaskDuration - a.TaskDuration) / span;
+    const script = (b.ScriptDuration - a.ScriptDuration) / span;
+    figures.push(`mouse moving (${n} moves to a new cell in ${span.toFixed(1)} s): ${(100 * task).toFixed(1)} % of a core (script ${(100 * script).toFixed(1)} %)`);
+    const lat = (await page.evaluate(() => pcPage.figures().latencies)).slice(before).sort((x, y) => x - y);
+    const frame = await page.evaluate(() => new Promise((done) => {
+      const t = [];
+      const step = (now) => { t.push(now); if (t.length < 31) requestAnimationFrame(step); else done((t[30] - t[0]) / 30); };
+      requestAnimationFrame(step);
+    }));
+    const q = (p) => lat[Math.min(lat.length - 1, Math.floor(p * lat.length))];
+    figures.push(`pointer move to frame drawn: median ${q(0.5).toFixed(1)} ms, 95th percentile ${q(0.95).toFixed(1)} ms, ` +
+      `max ${lat[lat.length - 1].toFixed(1)} ms over ${lat.length} moves; an animation frame is ${frame.toFixed(1)} ms`);
+    await check('a move is drawn within one animation frame', async () => {
+      expect(lat.length > n / 2, `only ${lat.length} of ${n} moves were measured`);
+      expect(q(0.95) <= frame + 1, `95th percentile ${q(0.95).toFixed(1)} ms`);
+    });
+  }
+
+  await moveTo(24, 6);
+  await waitLines(['24 6']);
+  if (screenshot) await page.screenshot({ path: screenshot });
+
+  await check('a key ends the tester with exit code 0, the screen kept', async () => {
+    await page.keyboard.press('a');
+    await waitState('ended');
+    expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
+    const got = await lines();
+    expect(got[0] === '24 6', `screen after the end: ${JSON.stringify(got)}`);
+    const text = await page.$eval('#status', (e) => e.textContent);
+    expect(/exit code 0/.test(text), `status "${text}"`);
+  });
+
+  await check('start again runs the tester afresh; both buttons end it', async () => {
+    await page.click('#restart');
+    await waitState('running');
+    await moveTo(9, 9);
+    await waitLines(['9 9', '1 1', '1 1', 'FALSE FALSE']);
+    await page.mouse.down({ button: 'left' });
+    await page.mouse.down({ button: 'right' });
+    await waitState('ended');
+    await page.mouse.up({ button: 'right' });
+    await page.mouse.up({ button: 'left' });
+    expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
+  });
+
+  // ---- The screen tour -------------------------------------------------------------------
+  await check('the screen tour runs through its scenes to its end', async () => {
+    await page.click('[data-program=screendemo]');
+    await waitState('running');
+    let sawEnd = false;
+    const until = Date.now() + 60000;
+    // A key once a scene has stopped moving (a key typed during one is kept for after it).
+    let scenes = 0;
+    let before = null;
+    while ((await state()) === 'running') {
+      expect(Date.now() < until, 'the tour did not end within a minute');
+      await sleep(200);
+      const now = JSON.stringify(await page.evaluate(() => pcPage.video()));
+      if (now !== before) {
+        before = now;
+        continue;
+      }
+      let text = '';
+      for (let r = 1; r <= 25; r++) text += await row(r);
+      if (text.includes('That was all')) sawEnd = true;
+      scenes++;
+      await page.keyboard.press('Space');
+      before = null;
+    }
+    figures.push(`screen tour: ended after ${scenes} keys`);
+    expect(sawEnd, 'the last scene never showed');
+    expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
+  });
+
+  // ---- The text viewer -----------------------------------------------------------------
+  await check('the viewer shows a file handed to it, its lines sorted', async () => {
+    const file = path.join(os.tmpdir(), `pc-web-test-${process.pid}.txt`);
+    fs.writeFileSync(file, 'pear\nzucchini\napple\nfig\n');
+    try {
+      const input = await page.$('#file');
+      await input.uploadFile(file);
+      await page.waitForFunction(() => pcPage.program === 'textviewer' && pcPage.state === 'running', { timeout: 10000 });
+      const until = Date.now() + 5000;
+      let text = '';
+      for (;;) {
+        text = '';
+        for (let r = 1; r <= 25; r++) text += (await row(r)) + '\n';
+        const at = ['apple', 'fig', 'pear', 'zucchini'].map((w) => text.indexOf(w));
+        if (at.every((x) => x >= 0) && at.every((x, i) => i === 0 || x > at[i - 1])) break;
+        expect(Date.now() < until, `viewer screen:\n${text}`);
+        await sleep(30);
+      }
+      expect(text.includes(path.basename(file)), 'the file name is not shown');
+      await page.keyboard.press('Escape');
+      await waitState('ended');
+    } finally {
+      fs.rmSync(file, { force: true });
+    }
+  });
+
+  await check('no script error on the page', async () => {
+    expect(problems.length === 0, problems.join('; '));
+  });
+}
+
+function sizes() {
+  let raw = 0;
+  let gz = 0;
+  const each = [];
+  for (const f of fs.readdirSync(buildDir).sort()) {
+    const b = fs.readFileSync(path.join(buildDir, f));
+    const z = zlib.gzipSync(b, { level: 9 }).length;
+    raw += b.length;
+    gz += z;
+    each.push(`${f} ${b.length} (${z})`);
+  }
+  figures.push(`built files: ${raw} bytes, ${gz} gzip -9 [${each.join(', ')}]`);
+  return gz;
+}
+
+(async () => {
+  const gz = sizes();
+  await check('the built page compresses to under 1 MB', async () => expect(gz < 1000000, `${gz} bytes`));
+  try {
+    await main();
+  } catch (e) {
+    results.push(['the browser ran', e]);
+    console.log(`not ok - the browser ran: ${e.stack || e}`);
+  }
+  for (const f of figures) console.log(`figure: ${f}`);
+  const failed = results.filter((r) => r[1]).length;
+  console.log(`web: ${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();
