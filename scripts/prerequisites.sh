@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Checks what building the project needs and installs what is missing when it can
 # (root with apt-get, as on a fresh Debian machine); otherwise says what to install.
-# Usage: scripts/prerequisites.sh [test]   ("test" adds what the tests need)
+# Usage: scripts/prerequisites.sh [test | web]...
+#   test  adds what the tests need
+#   web   adds what the web page and its browser test need: Debian's emscripten, its
+#         JavaScript passes' acorn, Chromium, Node, and puppeteer-core from npm into
+#         tests/web/ (the versions of its package-lock.json; no browser is downloaded)
 set -euo pipefail
 
-need_tests=${1:-}
+need_tests=
+need_web=
+for set in "$@"; do
+  case $set in
+    test) need_tests=test ;;
+    web) need_web=web ;;
+    *) echo "usage: scripts/prerequisites.sh [test | web]..." >&2; exit 2 ;;
+  esac
+done
 packages=(cmake ninja-build g++)
 # libclang-rt-14-dev holds clang's sanitizer and libFuzzer runtimes, for the fuzz step.
 [ "$need_tests" = test ] && packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
+[ "$need_web" = web ] && packages+=(emscripten node-acorn chromium)
+# Node itself may come from elsewhere than Debian; Debian's is taken only when there is none.
+[ "$need_web" = web ] && ! command -v node >/dev/null 2>&1 && packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,4 +47,9 @@ version=$(cmake --version | head -n1 | sed 's/[^0-9.]*\([0-9.]*\).*/\1/')
 if [ "$(printf '%s\n3.25\n' "$version" | sort -V | head -n1)" != 3.25 ]; then
   echo "CMake 3.25 or newer is needed; this one is $version" >&2
   exit 1
+fi
+
+if [ "$need_web" = web ] && [ ! -d "$(dirname "$0")/../tests/web/node_modules/puppeteer-core" ]; then
+  echo "Installing puppeteer-core into tests/web/ (no browser download)"
+  (cd "$(dirname "$0")/../tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
