@@ -5,14 +5,12 @@
 #   scripts/web.sh               # build into build/web/
 #   scripts/web.sh serve [PORT]  # build, then serve it on http://127.0.0.1:PORT/ (8026)
 #
-# Needs Debian's emscripten and node-acorn (scripts/prerequisites.sh web installs them).
+# Needs Debian's emscripten and node-acorn, which scripts/prerequisites.sh web installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! command -v em++ >/dev/null 2>&1 || [ ! -d /usr/share/nodejs/acorn ]; then
-  echo "The web build needs emscripten and node-acorn: run scripts/prerequisites.sh web" >&2
-  exit 1
-fi
+# What the build needs, installed where it can be (as root), else named.
+scripts/prerequisites.sh web
 # Emscripten's JavaScript passes find Debian's acorn only there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

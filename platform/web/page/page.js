@@ -48,7 +48,8 @@
   function fit() {
     const dpr = window.devicePixelRatio || 1;
     const room = document.getElementById('room');
-    const w = Math.max(1, room.clientWidth);
+    const pad = parseFloat(getComputedStyle(room).paddingLeft) + parseFloat(getComputedStyle(room).paddingRight);
+    const w = Math.max(1, room.clientWidth - pad);
     const h = Math.max(1, window.innerHeight - room.getBoundingClientRect().top - 8);
     const whole = Math.floor(Math.min((w * dpr) / 640, (h * dpr) / 400));
     const scale = Math.max(1, whole);
