@@ -34,11 +34,10 @@ const PcKeys::Extended* Navigation(std::string_view Code) {
     const PcKeys::Extended* Key;
   };
   static constexpr Named Table[] = {
-      {"ArrowUp", &PcKeys::Up},     {"ArrowDown", &PcKeys::Down},
-      {"ArrowLeft", &PcKeys::Left}, {"ArrowRight", &PcKeys::Right},
-      {"Home", &PcKeys::Home},      {"End", &PcKeys::End},
-      {"PageUp", &PcKeys::PageUp},  {"PageDown", &PcKeys::PageDown},
-      {"Insert", &PcKeys::Insert},  {"Delete", &PcKeys::Delete},
+      {"ArrowUp", &PcKeys::Up},       {"ArrowDown", &PcKeys::Down},    {"ArrowLeft", &PcKeys::Left},
+      {"ArrowRight", &PcKeys::Right}, {"Home", &PcKeys::Home},         {"End", &PcKeys::End},
+      {"PageUp", &PcKeys::PageUp},    {"PageDown", &PcKeys::PageDown}, {"Insert", &PcKeys::Insert},
+      {"Delete", &PcKeys::Delete},
   };
   for (const Named& N : Table)
     if (N.Code == Code) return N.Key;
@@ -161,8 +160,10 @@ Word WebInput::Key(std::string_view Code, char32_t Character, PcKeys::Modifiers 
     if (Ch < 0x20 || Ch == 0x7F) return 0;
     if (Held.Ctrl && !Held.Alt) {
       // Ctrl with a letter or one of @[\]^_ gives its control character.
-      const unsigned char Upper = Ch >= 'a' && Ch <= 'z' ? static_cast<unsigned char>(Ch - 0x20) : Ch;
-      if (Upper >= 0x40 && Upper <= 0x5F) return PcKeys::PlainKey(static_cast<unsigned char>(Upper - 0x40));
+      const unsigned char Upper =
+          Ch >= 'a' && Ch <= 'z' ? static_cast<unsigned char>(Ch - 0x20) : Ch;
+      if (Upper >= 0x40 && Upper <= 0x5F)
+        return PcKeys::PlainKey(static_cast<unsigned char>(Upper - 0x40));
       return 0;
     }
     if (Held.Alt && !Held.Ctrl) return PcKeys::AltKey(Ch);

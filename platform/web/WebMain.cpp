@@ -28,9 +28,8 @@ std::uint32_t Glyphs[256];
 
 }  // namespace
 
-EM_JS(void, WebStarted, (const void* Frame, const void* Video, const void* Codes), {
-  Module.pc.started(Frame, Video, Codes);
-});
+EM_JS(void, WebStarted, (const void* Frame, const void* Video, const void* Codes),
+      { Module.pc.started(Frame, Video, Codes); });
 EM_JS(void, WebExited, (int Code), { Module.pc.exited(Code); });
 EM_JS(void, WebProblem, (const char* Text), { Module.pc.problem(UTF8ToString(Text)); });
 
@@ -77,8 +76,8 @@ EMSCRIPTEN_KEEPALIVE char* web_text() { return Text; }
 EMSCRIPTEN_KEEPALIVE void web_pointer(int Kind, int Button, int Buttons, double X, double Y,
                                       double Width, double Height) {
   if (Front == nullptr || Kind < 0 || Kind > 4) return;
-  Front->Pointer({static_cast<platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width,
-                  Height});
+  Front->Pointer(
+      {static_cast<platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width, Height});
 }
 
 // A key: its code name in web_text(), Character the code point of its character or 0,
@@ -87,9 +86,8 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int Kind, int Button, int Buttons, double 
 EMSCRIPTEN_KEEPALIVE int web_key(int Character, int Held) {
   if (Front == nullptr) return 0;
   Text[sizeof Text - 1] = '\0';
-  const Word K = platform::WebInput::Key(
-      Text, static_cast<char32_t>(Character),
-      {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
+  const Word K = platform::WebInput::Key(Text, static_cast<char32_t>(Character),
+                                         {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
   if (K == 0) return 0;
   Front->Key(K);
   return 1;

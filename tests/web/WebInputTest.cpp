@@ -65,8 +65,8 @@ std::string Describe(const DriverState& S) {
   for (int B = 0; B < 3; ++B)
     T += " [" + std::to_string(B) + ": " + std::to_string(S.PressCount[B]) + " pressed at " +
          std::to_string(S.LastPress[B].X) + "," + std::to_string(S.LastPress[B].Y) + ", " +
-         std::to_string(S.ReleaseCount[B]) + " released at " +
-         std::to_string(S.LastRelease[B].X) + "," + std::to_string(S.LastRelease[B].Y) + "]";
+         std::to_string(S.ReleaseCount[B]) + " released at " + std::to_string(S.LastRelease[B].X) +
+         "," + std::to_string(S.LastRelease[B].Y) + "]";
   return T;
 }
 
@@ -88,16 +88,16 @@ struct CellCase {
 
 TEST(WebInputCell, ThePointIsMappedThroughTheScreensScaleAndClamped) {
   const CellCase Cases[] = {
-      {0, 0, 1280, 800, 1, 1},           // top left corner
-      {15.9, 31.9, 1280, 800, 1, 1},     // still the first cell
-      {16, 32, 1280, 800, 2, 2},         // the next one starts on its first pixel
+      {0, 0, 1280, 800, 1, 1},        // top left corner
+      {15.9, 31.9, 1280, 800, 1, 1},  // still the first cell
+      {16, 32, 1280, 800, 2, 2},      // the next one starts on its first pixel
       {1279.9, 799.9, 1280, 800, 80, 25},
-      {1280, 800, 1280, 800, 80, 25},    // the far edge itself
-      {5000, -3, 1280, 800, 80, 1},      // dragged off the screen: the nearest cell
+      {1280, 800, 1280, 800, 80, 25},  // the far edge itself
+      {5000, -3, 1280, 800, 80, 1},    // dragged off the screen: the nearest cell
       {-0.1, 900, 1280, 800, 1, 25},
-      {320, 200, 640, 400, 41, 13},      // a scale of 1
-      {250, 156.25, 500, 312.5, 41, 13}, // a screen shrunk below a whole scale
-      {10, 10, 0, 0, 1, 1},              // a screen of no size: the first cell
+      {320, 200, 640, 400, 41, 13},       // a scale of 1
+      {250, 156.25, 500, 312.5, 41, 13},  // a screen shrunk below a whole scale
+      {10, 10, 0, 0, 1, 1},               // a screen of no size: the first cell
   };
   for (const CellCase& C : Cases) {
     const InputEvent E = WebInput::CellAt(C.X, C.Y, C.W, C.H);
@@ -121,8 +121,9 @@ struct Scenario {
 
 TEST(WebInputDriver, EndsInTheSameDriverStateAsTheTerminalsReports) {
   const Scenario Cases[] = {
-      {"moves", {{At(PType::Move, 10, 5, -1, 0), Sgr(35, 10, 5)},
-                 {At(PType::Move, 80, 25, -1, 0), Sgr(35, 80, 25)}}},
+      {"moves",
+       {{At(PType::Move, 10, 5, -1, 0), Sgr(35, 10, 5)},
+        {At(PType::Move, 80, 25, -1, 0), Sgr(35, 80, 25)}}},
       {"a left click",
        {{At(PType::Move, 20, 7, -1, 0), Sgr(35, 20, 7)},
         {At(PType::Down, 20, 7, Left, LeftMask), Sgr(0, 20, 7)},
@@ -166,9 +167,9 @@ TEST(WebInputDriver, EndsInTheSameDriverStateAsTheTerminalsReports) {
       Term.Feed(St.Terminal, TerminalInput::Clock::time_point{}, Events);
       for (const InputEvent& E : Events) Deliver(FromTerminal, E);
       EXPECT_EQ(StateOf(FromBrowser.Mouse()), StateOf(FromTerminal.Mouse()))
-          << S.Name << " after " << St.Terminal.substr(1) << "\n browser:  "
-          << Describe(StateOf(FromBrowser.Mouse())) << "\n terminal: "
-          << Describe(StateOf(FromTerminal.Mouse()));
+          << S.Name << " after " << St.Terminal.substr(1)
+          << "\n browser:  " << Describe(StateOf(FromBrowser.Mouse()))
+          << "\n terminal: " << Describe(StateOf(FromTerminal.Mouse()));
     }
   }
 }
@@ -238,8 +239,8 @@ struct KeyCase {
 };
 
 TEST(WebInputKey, GivesTheBiosWordAsTheTerminalsKeysDo) {
-  constexpr platform::PcKeys::Modifiers None{}, Shift{true, false, false},
-      Ctrl{false, true, false}, Alt{false, false, true};
+  constexpr platform::PcKeys::Modifiers None{}, Shift{true, false, false}, Ctrl{false, true, false},
+      Alt{false, false, true};
   const KeyCase Cases[] = {
       {"Escape", 0, None, 0x011B, ""},
       {"Enter", 0, None, 0x1C0D, "\r"},
@@ -267,7 +268,9 @@ TEST(WebInputKey, GivesTheBiosWordAsTheTerminalsKeysDo) {
       {"KeyA", U'A', Shift, 0x1E41, "A"},
       {"KeyA", U'a', Ctrl, 0x1E01, "\x01"},
       {"KeyX", U'x', Alt, 0x2D00, "\x1bx"},
-      {"Digit1", U'1', Alt, 0x7800, "\x1b" "1"},
+      {"Digit1", U'1', Alt, 0x7800,
+       "\x1b"
+       "1"},
       {"Space", U' ', None, 0x3920, " "},
       {"Digit2", U'@', Shift, 0x0340, "@"},
       {"Quote", U'\u00E9', None, 0x0082, "\xC3\xA9"},  // é is 82h in the code page
