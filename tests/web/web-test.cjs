@@ -191,9 +191,14 @@ async function run(browser) {
   await waitLines(['20 10']);
   await sleep(1000);
   {
+    const framesBefore = await page.evaluate(() => pcPage.figures().frames);
     const a = await metrics();
     await sleep(5000);
     const b = await metrics();
+    const framesIdle = (await page.evaluate(() => pcPage.figures().frames)) - framesBefore;
+    await check('an idle tester draws no frame', async () => {
+      expect(framesIdle === 0, `${framesIdle} frames drawn in 5 s with nothing changing`);
+    });
     const span = b.Timestamp - a.Timestamp;
     const task = (b.TaskDuration - a.TaskDuration) / span;
     const script = (b.ScriptDuration - a.ScriptDuration) / span;
