@@ -27,10 +27,10 @@ InputEvent Mouse(InputEvent::Type Kind, int Button, const InputEvent& Cell) {
   return E;
 }
 
-// The extended key of a KeyboardEvent.code, null for none.
-const PcKeys::Extended* Navigation(std::string_view Code) {
+// The extended key of a KeyboardEvent.key name, null for none.
+const PcKeys::Extended* Navigation(std::string_view Name) {
   struct Named {
-    std::string_view Code;
+    std::string_view Name;
     const PcKeys::Extended* Key;
   };
   static constexpr Named Table[] = {
@@ -40,19 +40,49 @@ const PcKeys::Extended* Navigation(std::string_view Code) {
       {"Delete", &PcKeys::Delete},
   };
   for (const Named& N : Table)
-    if (N.Code == Code) return N.Key;
+    if (N.Name == Name) return N.Key;
   return nullptr;
 }
 
 // 1 to 12 for "F1" to "F12", else 0.
-int FunctionNumber(std::string_view Code) {
-  if (Code.size() < 2 || Code.size() > 3 || Code[0] != 'F') return 0;
+int FunctionNumber(std::string_view Name) {
+  if (Name.size() < 2 || Name.size() > 3 || Name[0] != 'F') return 0;
   int N = 0;
-  for (const char C : Code.substr(1)) {
+  for (const char C : Name.substr(1)) {
     if (C < '0' || C > '9') return 0;
     N = N * 10 + (C - '0');
   }
   return N >= 1 && N <= 12 ? N : 0;
+}
+
+// The code point of Name when it is one character in UTF-8, else 0 (a key's name).
+char32_t OneCharacter(std::string_view Name) {
+  if (Name.empty()) return 0;
+  const auto Lead = static_cast<unsigned char>(Name[0]);
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  if (Lead < 0x80) {
+    Length = 1;
+    Code = Lead;
+  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1Fu;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0Fu;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (Name.size() != Length) return 0;
+  for (std::size_t I = 1; I < Length; ++I) {
+    const auto C = static_cast<unsigned char>(Name[I]);
+    if ((C & 0xC0) != 0x80) return 0;
+    Code = (Code << 6) | (C & 0x3Fu);
+  }
+  return Code;
 }
 
 }  // namespace
@@ -143,18 +173,19 @@ void WebInput::Pointer(const WebPointer& P, std::vector<InputEvent>& Out) {
   LastRow = Cell.Row;
 }
 
-Word WebInput::Key(std::string_view Code, char32_t Character, PcKeys::Modifiers Held) {
-  if (Code == "Escape") return Keys::Escape;
-  if (Code == "Enter" || Code == "NumpadEnter") return Held.Ctrl ? Word{0x1C0A} : Keys::Enter;
-  if (Code == "Backspace") return PcKeys::PlainKey(0x08);
-  if (Code == "Tab") return Held.Shift ? PcKeys::ExtendedKey(PcKeys::BackTab, {}) : Word{0x0F09};
-  if (const PcKeys::Extended* K = Navigation(Code)) {
-    // The keypad's keys come with NumLock off as their own code, on as digits: only the
-    // navigation block's names reach here.
-    return PcKeys::ExtendedKey(*K, Held);
+Word WebInput::Key(std::string_view Name, PcKeys::Modifiers Held) {
+  const char32_t Character = OneCharacter(Name);
+  if (Character == 0) {
+    if (Name == "Escape") return Keys::Escape;
+    if (Name == "Enter") return Held.Ctrl ? Word{0x1C0A} : Keys::Enter;
+    if (Name == "Backspace") return PcKeys::PlainKey(0x08);
+    if (Name == "Tab") return Held.Shift ? PcKeys::ExtendedKey(PcKeys::BackTab, {}) : Word{0x0F09};
+    // The keypad's keys with NumLock off have these names too.
+    if (const PcKeys::Extended* K = Navigation(Name)) return PcKeys::ExtendedKey(*K, Held);
+    if (const int F = FunctionNumber(Name))
+      return PcKeys::ExtendedKey(PcKeys::FunctionKey(F), Held);
+    return 0;
   }
-  if (const int F = FunctionNumber(Code)) return PcKeys::ExtendedKey(PcKeys::FunctionKey(F), Held);
-  if (Character == 0) return 0;
   if (Character < 0x80) {
     const auto Ch = static_cast<unsigned char>(Character);
     if (Ch < 0x20 || Ch == 0x7F) return 0;

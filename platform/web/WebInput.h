@@ -18,7 +18,7 @@
 //   std::vector<InputEvent> Events;
 //   In.Pointer({WebPointer::Type::Down, 0, 1, 36.0, 40.0, 640.0, 400.0}, Events);
 //   // Events: Press of button 0 at column 5, row 3
-//   Word K = WebInput::Key("ArrowUp", 0, {});   // 4800h
+//   Word K = WebInput::Key("ArrowUp", {});   // 4800h
 
 #include <string_view>
 #include <vector>
@@ -60,11 +60,11 @@ class WebInput {
   // buttons held gives nothing.
   void Pointer(const WebPointer& P, std::vector<InputEvent>& Out);
 
-  // The key word of a browser key: Code is KeyboardEvent.code ("ArrowUp", "KeyA"),
-  // Character the one code point of KeyboardEvent.key when it is a character, else 0.
-  // 0 for a key the PC has no word for (a modifier alone, a dead key, a character
-  // outside code page 437).
-  static Word Key(std::string_view Code, char32_t Character, PcKeys::Modifiers Held);
+  // The key word of a browser key: Name is KeyboardEvent.key in UTF-8, a character ("a",
+  // "é") or a key's name ("ArrowUp", "Escape"), so the keypad's keys and other layouts
+  // give what they are marked with. 0 for a key the PC has no word for (a modifier alone,
+  // a dead key, a character outside code page 437).
+  static Word Key(std::string_view Name, PcKeys::Modifiers Held);
 
  private:
   // Driver buttons reported down.

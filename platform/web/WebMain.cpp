@@ -21,7 +21,7 @@ namespace {
 
 platform::Machine PC;
 platform::WebFrontEnd* Front = nullptr;
-// Where the page puts a key's code name (KeyboardEvent.code) for web_key.
+// Where the page puts a key's KeyboardEvent.key for web_key.
 char Text[64];
 // The glyphs of the code page as Unicode, for the page's letters.
 std::uint32_t Glyphs[256];
@@ -80,14 +80,12 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int Kind, int Button, int Buttons, double 
       {static_cast<platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width, Height});
 }
 
-// A key: its code name in web_text(), Character the code point of its character or 0,
-// Held bit 0 Shift, 1 Ctrl, 2 Alt. 1 when it went to the PC (the page then keeps it from
-// the browser), 0 when the PC has no key for it.
-EMSCRIPTEN_KEEPALIVE int web_key(int Character, int Held) {
+// A key: its KeyboardEvent.key in web_text(), Held bit 0 Shift, 1 Ctrl, 2 Alt. 1 when it
+// went to the PC (the page then keeps it from the browser), 0 when the PC has no key for it.
+EMSCRIPTEN_KEEPALIVE int web_key(int Held) {
   if (Front == nullptr) return 0;
   Text[sizeof Text - 1] = '\0';
-  const Word K = platform::WebInput::Key(Text, static_cast<char32_t>(Character),
-                                         {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
+  const Word K = platform::WebInput::Key(Text, {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
   if (K == 0) return 0;
   Front->Key(K);
   return 1;

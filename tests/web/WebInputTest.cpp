@@ -230,8 +230,7 @@ TEST(WebInputPointer, CancelReleasesWhatIsHeldWhereThePointerWas) {
 // ---- Keys ----------------------------------------------------------------------------
 
 struct KeyCase {
-  const char* Code;
-  char32_t Character;
+  const char* Name;  // KeyboardEvent.key
   platform::PcKeys::Modifiers Held;
   Word Want;
   // The same key as a terminal sends it; empty where no terminal sends one alike.
@@ -242,52 +241,53 @@ TEST(WebInputKey, GivesTheBiosWordAsTheTerminalsKeysDo) {
   constexpr platform::PcKeys::Modifiers None{}, Shift{true, false, false}, Ctrl{false, true, false},
       Alt{false, false, true};
   const KeyCase Cases[] = {
-      {"Escape", 0, None, 0x011B, ""},
-      {"Enter", 0, None, 0x1C0D, "\r"},
-      {"NumpadEnter", 0, None, 0x1C0D, "\r"},
-      {"Enter", 0, Ctrl, 0x1C0A, "\n"},
-      {"Backspace", 0, None, 0x0E08, "\x7f"},
-      {"Tab", 0, None, 0x0F09, "\t"},
-      {"Tab", 0, Shift, 0x0F00, "\x1b[Z"},
-      {"ArrowUp", 0, None, 0x4800, "\x1b[A"},
-      {"ArrowDown", 0, None, 0x5000, "\x1b[B"},
-      {"ArrowRight", 0, None, 0x4D00, "\x1b[C"},
-      {"ArrowLeft", 0, Alt, 0x9B00, "\x1b[1;3D"},
-      {"ArrowUp", 0, Ctrl, 0x8D00, "\x1b[1;5A"},
-      {"Home", 0, None, 0x4700, "\x1b[H"},
-      {"End", 0, Ctrl, 0x7500, "\x1b[1;5F"},
-      {"PageUp", 0, None, 0x4900, "\x1b[5~"},
-      {"PageDown", 0, None, 0x5100, "\x1b[6~"},
-      {"Insert", 0, None, 0x5200, "\x1b[2~"},
-      {"Delete", 0, None, 0x5300, "\x1b[3~"},
-      {"F1", 0, None, 0x3B00, "\x1bOP"},
-      {"F5", 0, Shift, 0x5800, "\x1b[15;2~"},
-      {"F10", 0, Ctrl, 0x6700, "\x1b[21;5~"},
-      {"F12", 0, None, 0x8600, "\x1b[24~"},
-      {"KeyA", U'a', None, 0x1E61, "a"},
-      {"KeyA", U'A', Shift, 0x1E41, "A"},
-      {"KeyA", U'a', Ctrl, 0x1E01, "\x01"},
-      {"KeyX", U'x', Alt, 0x2D00, "\x1bx"},
-      {"Digit1", U'1', Alt, 0x7800,
+      {"Escape", None, 0x011B, ""},
+      {"Enter", None, 0x1C0D, "\r"},
+      {"Enter", Ctrl, 0x1C0A, "\n"},
+      {"Backspace", None, 0x0E08, "\x7f"},
+      {"Tab", None, 0x0F09, "\t"},
+      {"Tab", Shift, 0x0F00, "\x1b[Z"},
+      {"ArrowUp", None, 0x4800, "\x1b[A"},
+      {"ArrowDown", None, 0x5000, "\x1b[B"},
+      {"ArrowRight", None, 0x4D00, "\x1b[C"},
+      {"ArrowLeft", Alt, 0x9B00, "\x1b[1;3D"},
+      {"ArrowUp", Ctrl, 0x8D00, "\x1b[1;5A"},
+      {"Home", None, 0x4700, "\x1b[H"},
+      {"End", Ctrl, 0x7500, "\x1b[1;5F"},
+      {"PageUp", None, 0x4900, "\x1b[5~"},
+      {"PageDown", None, 0x5100, "\x1b[6~"},
+      {"Insert", None, 0x5200, "\x1b[2~"},
+      {"Delete", None, 0x5300, "\x1b[3~"},
+      {"F1", None, 0x3B00, "\x1bOP"},
+      {"F5", Shift, 0x5800, "\x1b[15;2~"},
+      {"F10", Ctrl, 0x6700, "\x1b[21;5~"},
+      {"F12", None, 0x8600, "\x1b[24~"},
+      {"a", None, 0x1E61, "a"},
+      {"A", Shift, 0x1E41, "A"},
+      {"a", Ctrl, 0x1E01, "\x01"},
+      {"x", Alt, 0x2D00, "\x1bx"},
+      {"1", Alt, 0x7800,
        "\x1b"
        "1"},
-      {"Space", U' ', None, 0x3920, " "},
-      {"Digit2", U'@', Shift, 0x0340, "@"},
-      {"Quote", U'\u00E9', None, 0x0082, "\xC3\xA9"},  // é is 82h in the code page
-      {"KeyE", U'\u20AC', Alt, 0, ""},                 // € is not in it
-      {"ShiftLeft", 0, Shift, 0, ""},
-      {"Quote", 0, None, 0, ""},  // a dead key: no character yet
-      {"F13", 0, None, 0, ""},
+      {" ", None, 0x3920, " "},
+      {"@", Shift, 0x0340, "@"},
+      {"\xC3\xA9", None, 0x0082, "\xC3\xA9"},  // é is 82h in the code page
+      {"\xE2\x82\xAC", Alt, 0, ""},            // € is not in it
+      {"Shift", Shift, 0, ""},
+      {"Dead", None, 0, ""},
+      {"F13", None, 0, ""},
+      {"\xC3", None, 0, ""},  // a broken character
+      {"", None, 0, ""},
   };
   for (const KeyCase& C : Cases) {
-    const Word Got = WebInput::Key(C.Code, C.Character, C.Held);
-    EXPECT_EQ(Got, C.Want) << C.Code << " " << static_cast<unsigned>(C.Character);
+    const Word Got = WebInput::Key(C.Name, C.Held);
+    EXPECT_EQ(Got, C.Want) << C.Name;
     if (*C.Terminal == '\0') continue;
     TerminalInput Term;
     std::vector<InputEvent> Events;
     Term.Feed(C.Terminal, TerminalInput::Clock::time_point{}, Events);
-    ASSERT_EQ(Events.size(), 1u) << C.Code;
-    EXPECT_EQ(Events[0].Key, Got) << C.Code << ": the terminal gives another word";
+    ASSERT_EQ(Events.size(), 1u) << C.Name;
+    EXPECT_EQ(Events[0].Key, Got) << C.Name << ": the terminal gives another word";
   }
 }
 

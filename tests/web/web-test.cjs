@@ -42,6 +42,30 @@ function expect(cond, what) {
 // The numbers and words of a row of video memory.
 const words = (text) => text.trim().split(/\s+/).filter(Boolean);
 
+// Moves the mouse through Points, one every 16 ms or so, for 3 s, and answers the share of
+// a core the page's renderer spent meanwhile (Chromium's TaskDuration and ScriptDuration).
+async function movesCost(page, cdp, points) {
+  const metrics = async () =>
+    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((x) => [x.name, x.value]));
+  const a = await metrics();
+  const until = Date.now() + 3000;
+  let n = 0;
+  while (Date.now() < until) {
+    const p = points[n % points.length];
+    await page.mouse.move(p.x, p.y);
+    await sleep(16);
+    n++;
+  }
+  const b = await metrics();
+  const span = b.Timestamp - a.Timestamp;
+  return {
+    n,
+    span,
+    task: (b.TaskDuration - a.TaskDuration) / span,
+    script: (b.ScriptDuration - a.ScriptDuration) / span,
+  };
+}
+
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pc-web-test-'));
   const args = [
@@ -208,21 +232,19 @@ async function run(browser) {
   {
     await page.evaluate(() => pcPage.figures()); // latencies from here on
     const before = (await page.evaluate(() => pcPage.figures().latencies.length));
-    const a = await metrics();
-    const until = Date.now() + 3000;
-    let n = 0;
-    while (Date.now() < until) {
-      const c = 5 + (n % 60);
-      const r = 3 + (Math.floor(n / 60) % 20);
-      await moveTo(c, r);
-      await sleep(16);
-      n++;
-    }
-    const b = await metrics();
-    const span = b.Timestamp - a.Timestamp;
-    const task = (b.TaskDuration - a.TaskDuration) / span;
-    const script = (b.ScriptDuration - a.ScriptDuration) / span;
+    const points = [];
+    for (let n = 0; n < 400; n++) points.push(await cell(5 + (n % 60), 3 + (Math.floor(n / 60) % 20)));
+    const { n, task, script, span } = await movesCost(page, cdp, points);
     figures.push(`mouse moving (${n} moves to a new cell in ${span.toFixed(1)} s): ${(100 * task).toFixed(1)} % of a core (script ${(100 * script).toFixed(1)} %)`);
+    // The same moves over an empty page: what the protocol's input and the browser cost alone.
+    const blank = await browser.newPage();
+    await blank.goto('data:text/html,<body style="margin:0;background:black"></body>');
+    const blankCdp = await blank.createCDPSession();
+    await blankCdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    const empty = await movesCost(blank, blankCdp, points);
+    await blank.close();
+    await page.bringToFront();
+    figures.push(`the same moves over an empty page: ${(100 * empty.task).toFixed(1)} % of a core (script ${(100 * empty.script).toFixed(1)} %)`);
     const lat = (await page.evaluate(() => pcPage.figures().latencies)).slice(before).sort((x, y) => x - y);
     const frame = await page.evaluate(() => new Promise((done) => {
       const t = [];

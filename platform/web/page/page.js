@@ -402,11 +402,9 @@
     if (!run || run.state !== 'running' || !run.module || e.metaKey) return;
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
     const M = run.module;
-    M.stringToUTF8(e.code || '', M._web_text(), 64);
-    const chars = [...e.key];
-    const ch = chars.length === 1 ? chars[0].codePointAt(0) : 0;
+    M.stringToUTF8(e.key || '', M._web_text(), 64);
     const held = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-    if (M._web_key(ch, held)) {
+    if (M._web_key(held)) {
       e.preventDefault();
       run.wakeUp();
     }
