@@ -32,10 +32,7 @@ void WebFrontEnd::OnExit() { M.NoSound(); }
 
 bool WebFrontEnd::Compose() {
   const ScreenFrame F = ScreenFrame::Of(M);
-  const bool Cursor = F.CursorVisible != (Frame.CursorVisible != 0) ||
-                      F.CursorRow != Frame.CursorRow || F.CursorColumn != Frame.CursorColumn ||
-                      M.CursorShape() != Frame.CursorShape;
-  if (F == Last && !Cursor && Frame.Serial != 0) return false;
+  if (Frame.Serial != 0 && F == Last && M.CursorShape() == Frame.CursorShape) return false;
   Last = F;
   std::copy(F.Cells.begin(), F.Cells.end(), Frame.Cells);
   Frame.CursorVisible = F.CursorVisible ? 1 : 0;
