@@ -334,29 +334,65 @@ async function run(browser) {
   });
 
   // ---- The text viewer -----------------------------------------------------------------
-  await check('the viewer shows a file handed to it, its lines sorted', async () => {
+  // The text columns of a row, without the scroll bar in column 80.
+  const text = async (r) => (await row(r)).slice(0, 79).trim();
+  const viewerTop = () => text(2);
+  const waitTop = async (want, ms = 3000) => {
+    const until = Date.now() + ms;
+    for (;;) {
+      const got = await viewerTop();
+      if (got === want) return;
+      if (Date.now() > until) throw new Error(`top line "${got}", wanted "${want}"`);
+      await sleep(15);
+    }
+  };
+  await check('the viewer shows a file handed to it, sorted, and scrolls with its keys and its scroll bar', async () => {
     const file = path.join(os.tmpdir(), `pc-web-test-${process.pid}.txt`);
-    fs.writeFileSync(file, 'pear\nzucchini\napple\nfig\n');
+    // A hundred lines in an order of their own: 37 is prime to 100.
+    const lines = [];
+    for (let i = 0; i < 100; i++) lines.push(`line ${String((i * 37) % 100).padStart(3, '0')}`);
+    fs.writeFileSync(file, lines.join('\n') + '\n');
     try {
       const input = await page.$('#file');
       await input.uploadFile(file);
       await page.waitForFunction(() => pcPage.program === 'textviewer' && pcPage.state === 'running', { timeout: 10000 });
-      const until = Date.now() + 5000;
-      let text = '';
-      for (;;) {
-        text = '';
-        for (let r = 1; r <= 25; r++) text += (await row(r)) + '\n';
-        const at = ['apple', 'fig', 'pear', 'zucchini'].map((w) => text.indexOf(w));
-        if (at.every((x) => x >= 0) && at.every((x, i) => i === 0 || x > at[i - 1])) break;
-        expect(Date.now() < until, `viewer screen:\n${text}`);
-        await sleep(30);
+      await waitTop('line 000');
+      for (let r = 2; r <= 24; r++) expect((await text(r)) === `line ${String(r - 2).padStart(3, '0')}`, `row ${r}`);
+      expect((await row(1)).includes(`${path.basename(file)} - 100 lines, sorted`), `title "${await row(1)}"`);
+      for (const [key, top] of [['ArrowDown', 'line 001'], ['PageDown', 'line 024'], ['End', 'line 077'],
+        ['ArrowUp', 'line 076'], ['PageUp', 'line 053'], ['Home', 'line 000']]) {
+        await page.keyboard.press(key);
+        await waitTop(top);
       }
-      expect(text.includes(path.basename(file)), 'the file name is not shown');
+      // The scroll bar's down arrow, in the last column of row 24, then its up arrow.
+      await moveTo(80, 24);
+      await page.mouse.down();
+      await page.mouse.up();
+      await waitTop('line 001');
+      await moveTo(80, 2);
+      await page.mouse.down();
+      await page.mouse.up();
+      await waitTop('line 000');
       await page.keyboard.press('Escape');
       await waitState('ended');
+      expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
     } finally {
       fs.rmSync(file, { force: true });
     }
+  });
+
+  await check('the viewer takes a file dropped on the page', async () => {
+    await page.evaluate(() => {
+      const dt = new DataTransfer();
+      dt.items.add(new File(['plum\ncherry\n'], 'dropped.txt', { type: 'text/plain' }));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => pcPage.program === 'textviewer' && pcPage.state === 'running', { timeout: 10000 });
+    await waitTop('cherry');
+    expect((await text(3)) === 'plum', 'the second line');
+    expect((await row(1)).includes('dropped.txt - 2 lines'), `title "${await row(1)}"`);
+    await page.keyboard.press('Escape');
+    await waitState('ended');
   });
 
   await check('no script error on the page', async () => {
