@@ -179,7 +179,11 @@
       };
       this.state = 'running';
       showStatus();
-      M._web_run(Programs.indexOf(this.program), arg(path), arg(name));
+      try {
+        M._web_run(Programs.indexOf(this.program), arg(path), arg(name));
+      } catch (e) {
+        if (!isExit(e)) throw e;
+      }
     }
 
     // ---- Called by the module --------------------------------------------------
@@ -316,6 +320,13 @@
   }
 
   let audio = null;
+
+  // A program's end by exit() or a run-time error unwinds its module with this; quit has
+  // told the page already.
+  const isExit = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('unhandledrejection', (e) => {
+    if (isExit(e.reason)) e.preventDefault();
+  });
 
   // The blink timer runs only while something on the screen blinks.
   function setBlinking(on) {
