@@ -246,6 +246,7 @@ async function run(browser) {
     await page.bringToFront();
     figures.push(`the same moves over an empty page: ${(100 * empty.task).toFixed(1)} % of a core (script ${(100 * empty.script).toFixed(1)} %)`);
     const lat = (await page.evaluate(() => pcPage.figures().latencies)).slice(before).sort((x, y) => x - y);
+    const own = (await page.evaluate(() => pcPage.figures().handled)).slice(before).sort((x, y) => x - y);
     const frame = await page.evaluate(() => new Promise((done) => {
       const t = [];
       const step = (now) => { t.push(now); if (t.length < 31) requestAnimationFrame(step); else done((t[30] - t[0]) / 30); };
@@ -255,7 +256,15 @@ async function run(browser) {
     if (!lat.length) lat.push(NaN);
     figures.push(`pointer move to frame drawn: median ${q(0.5).toFixed(1)} ms, 95th percentile ${q(0.95).toFixed(1)} ms, ` +
       `max ${lat[lat.length - 1].toFixed(1)} ms over ${lat.length} moves; an animation frame is ${frame.toFixed(1)} ms`);
-    figures.push(`goal of a move drawn within one animation frame: ${goal(q(0.95) <= frame)} at the 95th percentile`);
+    if (own.length) {
+      figures.push(`of which from the page's handler on: median ${own[own.length >> 1].toFixed(1)} ms, ` +
+        `95th percentile ${own[Math.floor(0.95 * own.length)].toFixed(1)} ms`);
+    }
+    // Chromium hands pointer moves to the page at the start of a frame; the page must draw
+    // them in that same frame.
+    const ownP95 = own.length ? own[Math.floor(0.95 * own.length)] : NaN;
+    figures.push(`goal of a move drawn within one animation frame: ${goal(ownP95 < frame && q(0.5) < frame)} ` +
+      `(drawn in the frame the browser delivered it in, 95 % of moves; from its time stamp under a frame, median)`);
     await check('every move to another cell reaches a drawn frame', async () => {
       expect(lat.length >= n * 0.9, `only ${lat.length} of ${n} moves were drawn`);
     });

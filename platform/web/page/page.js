@@ -116,10 +116,14 @@
 
   let run = null; // the current Run
   let lastChoice = { program: 'mousetest', file: null };
-  const figures = { firstFrameMs: null, latencies: [], frames: 0, marks: {} };
+  // The figures: when the first frame was drawn; per pointer move that changed the screen,
+  // the time from its event (as the browser stamped it) and from its handler to the end of
+  // drawing the frame that shows it; frames drawn.
+  const figures = { firstFrameMs: null, latencies: [], handled: [], frames: 0, marks: {} };
   // The first time each step of starting was reached, for the start-up figure.
   const mark = (name) => { figures.marks[name] ??= performance.now(); };
-  const pending = []; // [input serial, event time] awaiting their frame
+  // [input serial, event's time stamp, time its handler ran] of moves awaiting their frame.
+  const pending = [];
 
   class Run {
     constructor(program, file) {
@@ -314,7 +318,9 @@
       if (figures.firstFrameMs === null) figures.firstFrameMs = now;
       mark('drawn');
       while (pending.length && pending[0][0] <= f.inputSerial) {
-        figures.latencies.push(now - pending.shift()[1]);
+        const [, stamp, handled] = pending.shift();
+        figures.latencies.push(now - stamp);
+        figures.handled.push(now - handled);
       }
     }
   }
@@ -366,6 +372,7 @@
     if (run) run.kill();
     lastChoice = { program, file };
     figures.latencies.length = 0;
+    figures.handled.length = 0;
     pending.length = 0;
     run = new Run(program, file);
     showStatus();
@@ -393,7 +400,7 @@
     run.module._web_pointer(kind, e ? e.button : 0, e ? e.buttons : 0,
       e ? e.clientX - r.left : 0, e ? e.clientY - r.top : 0, r.width, r.height);
     const after = run.delivered();
-    if (after !== before && e) pending.push([after, e.timeStamp]);
+    if (after !== before && e) pending.push([after, e.timeStamp, performance.now()]);
     run.wakeUp();
   }
   canvas.addEventListener('pointermove', (e) => pointer(Kind.move, e));
@@ -471,7 +478,8 @@
       return { left: r.left, top: r.top, width: r.width, height: r.height, scale: view.scale };
     },
     figures() {
-      return { firstFrameMs: figures.firstFrameMs, latencies: figures.latencies.slice(), frames: figures.frames,
+      return { firstFrameMs: figures.firstFrameMs, latencies: figures.latencies.slice(),
+        handled: figures.handled.slice(), frames: figures.frames,
         marks: { ...figures.marks } };
     },
   };
