@@ -312,11 +312,39 @@ async function run(browser) {
     expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
   });
 
+  // Whether the single-line frame with corners at cells (X1, Y1) and (X2, Y2) is drawn on
+  // the canvas as one unbroken outline of colour Rgb: its lines run along unit column 3 and
+  // unit row 7 of the cells' 8 x 16 units. Empty when it is, else where it breaks.
+  const outlineUnbroken = (x1, y1, x2, y2, rgb) =>
+    page.evaluate((x1, y1, x2, y2, rgb) => {
+      const canvas = document.getElementById('screen');
+      const k = pcPage.screenRect().scale;
+      const g = canvas.getContext('2d');
+      const px = (c) => (c - 1) * 8 * k + 3 * k + (k >> 1); // the vertical line's middle
+      const py = (r) => (r - 1) * 16 * k + 7 * k + (k >> 1); // the horizontal line's middle
+      const lit = (x, y) => {
+        const d = g.getImageData(x, y, 1, 1).data;
+        return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
+      };
+      for (let x = px(x1); x <= px(x2); x++) {
+        if (!lit(x, py(y1))) return `top broken at pixel ${x}`;
+        if (!lit(x, py(y2))) return `bottom broken at pixel ${x}`;
+      }
+      for (let y = py(y1); y <= py(y2); y++) {
+        if (!lit(px(x1), y)) return `left broken at pixel ${y}`;
+        if (!lit(px(x2), y)) return `right broken at pixel ${y}`;
+      }
+      // Nothing beyond the corners: the lines end where they turn.
+      if (lit(px(x1) - k, py(y1)) || lit(px(x1), py(y1) - k)) return 'the top left corner overshoots';
+      return '';
+    }, x1, y1, x2, y2, rgb);
+
   // ---- The screen tour -------------------------------------------------------------------
-  await check('the screen tour runs through its scenes to its end', async () => {
+  await check('the screen tour runs through its scenes to its end, its frame drawn with joined lines', async () => {
     await page.click('[data-program=screendemo]');
     await waitState('running');
     let sawEnd = false;
+    let frameJoined = 'not looked at';
     const until = Date.now() + 60000;
     // A key once a scene has stopped moving (a key typed during one is kept for after it):
     // the screen unchanged for longer than the longest pause inside a scene (320 ms).
@@ -333,12 +361,14 @@ async function run(browser) {
       let text = '';
       for (let r = 1; r <= 25; r++) text += await row(r);
       if (text.includes('That was all')) sawEnd = true;
+      if (scenes === 0) frameJoined = await outlineUnbroken(10, 4, 71, 16, [0x55, 0xff, 0xff]);
       scenes++;
       await page.keyboard.press('Space');
       before = null;
     }
     figures.push(`screen tour: ended after ${scenes} keys`);
     expect(sawEnd, 'the last scene never showed');
+    expect(frameJoined === '', `the first scene's frame: ${frameJoined}`);
     expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
   });
 
