@@ -139,6 +139,8 @@ void TerminalFrontEnd::ReadInput(Clock::time_point Now) {
     if (static_cast<std::size_t>(N) < sizeof Buffer) break;
   }
   Input.Expire(Now, Events);
+  // A window change that came with the input decides whether the message is up.
+  FollowResize(Now);
   Deliver();
 }
 
@@ -151,6 +153,9 @@ void TerminalFrontEnd::Deliver() {
   for (const TerminalEvent& E : Events) {
     switch (E.Kind) {
       case TerminalEvent::Type::Key:
+        // The too-small message says that a key ends the program: it does, and the key is
+        // not the program's.
+        if (ShowsMessage()) EndAtKey();
         M.Keyboard().Type(E.Key);  // a full buffer drops it, as the PC's does
         break;
       case TerminalEvent::Type::Press:
@@ -174,6 +179,16 @@ void TerminalFrontEnd::Deliver() {
     }
   }
   Events.clear();
+}
+
+bool TerminalFrontEnd::ShowsMessage() const { return Display.TooSmall() && !Asking; }
+
+void TerminalFrontEnd::EndAtKey() {
+  // As a run-time error ends it: the terminal put back, then the process ends at once, the
+  // program's loop left where it is.
+  M.Exit();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 void TerminalFrontEnd::FollowResize(Clock::time_point Now) {
