@@ -282,30 +282,41 @@ TEST_F(TextViewerTest, only_a_regular_file_is_opened) {
   EXPECT_EQ(OpenForReading(TempPath("no-such-file").c_str(), Problem), -1);
   EXPECT_EQ(Problem, "No such file or directory");
   EXPECT_EQ(OpenForReading(testing::TempDir().c_str(), Problem), -1);
-  EXPECT_EQ(Problem, "is a directory");
+  EXPECT_EQ(Problem, "Is a directory");
   EXPECT_EQ(OpenForReading("", Problem), -1);
+  EXPECT_EQ(Problem, "No such file or directory");
   const std::string Fifo = TempPath("fifo");
   ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
   EXPECT_EQ(OpenForReading(Fifo.c_str(), Problem), -1) << "refused, without waiting for a writer";
-  EXPECT_EQ(Problem, "not a regular file");
+  EXPECT_EQ(Problem, "Not a regular file");
   std::remove(Fifo.c_str());
 }
 
-// The program itself: a file it cannot open is one line on the standard error and exit code 1.
-TEST(TextViewerProgram, a_missing_or_unreadable_file_is_a_one_line_error_and_exit_code_1) {
+// The program itself: a file it cannot open is one line on the standard error and exit code
+// 1; a command line it cannot take, one line and exit code 2.
+TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_line_error) {
   struct Case {
     const char* Name;
     std::vector<std::string> Arguments;
+    int Code;
     std::string Error;
   };
   const std::string Missing = TempPath("no-such-file");
+  const std::string Try = "; try 'textviewer --help'\n";
   const Case Cases[] = {
-      {"missing", {Missing}, "textviewer: " + Missing + ": No such file or directory\n"},
+      {"missing", {Missing}, 1, "textviewer: " + Missing + ": No such file or directory\n"},
       {"a directory",
        {testing::TempDir()},
-       "textviewer: " + testing::TempDir() + ": is a directory\n"},
-      {"no argument", {}, "usage: textviewer FILE\n"},
-      {"two arguments", {"a", "b"}, "usage: textviewer FILE\n"},
+       1,
+       "textviewer: " + testing::TempDir() + ": Is a directory\n"},
+      {"a device", {"/dev/null"}, 1, "textviewer: /dev/null: Not a regular file\n"},
+      {"no argument", {}, 2, "textviewer: missing FILE" + Try},
+      {"two arguments", {"a", "b"}, 2, "textviewer: unexpected argument 'b'" + Try},
+      {"an option", {"-x", "a"}, 2, "textviewer: unknown option '-x'" + Try},
+      {"a missing file after two dashes",
+       {"--", "-" + Missing},
+       1,
+       "textviewer: -" + Missing + ": No such file or directory\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -325,7 +336,7 @@ TEST(TextViewerProgram, a_missing_or_unreadable_file_is_a_one_line_error_and_exi
     int Status = 0;
     ASSERT_EQ(waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 1);
+    EXPECT_EQ(WEXITSTATUS(Status), C.Code);
     std::string Said;
     if (std::FILE* Err = std::fopen(ErrorPath.c_str(), "rb")) {
       char Buf[512];

@@ -149,7 +149,8 @@ TEST_F(Capabilities, what_is_no_description_is_not_read) {
   EXPECT_FALSE(TerminalCapabilities::Read("", Directories).has_value());
 }
 
-TEST_F(Capabilities, terminals_unknown_or_without_cursor_addressing_or_colours_are_refused_in_one_line) {
+TEST_F(Capabilities,
+       terminals_unknown_or_without_cursor_addressing_or_colours_are_refused_in_one_line) {
   const std::string Directory = Install("t", "full", Description{}.Bytes());
   Install("t", "mono", Description{.Colours = -1}.Bytes());
   Install("t", "nocup", Description{.Cup = -1}.Bytes());
