@@ -102,7 +102,7 @@ ShortInt LineTextObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B) 
   if (PieceA == nullptr && PieceB == nullptr) return TextObjectType::CompareNodes(A, B);
   NodeObjectType* LineA = FirstPieceOf(A);
   NodeObjectType* LineB = FirstPieceOf(B);
-  if (LineA == LineB) {
+  if (LineA == LineB && PieceA != nullptr && PieceB != nullptr) {
     // Two pieces of one line: in their place, also in a descending sort.
     const bool Before = PieceA->Place < PieceB->Place;
     if (PieceA->Place == PieceB->Place) return 0;

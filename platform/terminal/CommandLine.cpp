@@ -10,8 +10,20 @@ CommandLineOutcome ReadCommandLine(std::string_view Name, std::string_view Help,
                                    std::span<const char* const> Arguments,
                                    std::string_view Operand) {
   const std::string Program(Name);
-  const std::string TryHelp = "; try '" + Program + " --help'\n";
-  std::string Problem;     // the first argument in error
+  std::string Problem;  // the first argument in error
+  // Problem: the program's name, What and the argument (quoted or not), where to look for help.
+  const auto Refuse = [&](std::string_view What, std::string_view Argument, bool Quoted) {
+    const std::string_view Quote = Quoted ? "'" : "";
+    Problem = Program;
+    Problem += ": ";
+    Problem += What;
+    Problem += Quote;
+    Problem += Argument;
+    Problem += Quote;
+    Problem += "; try '";
+    Problem += Program;
+    Problem += " --help'\n";
+  };
   std::string_view Asked;  // the first of --help and --version
   std::string Given;
   bool HasOperand = false;
@@ -25,20 +37,20 @@ CommandLineOutcome ReadCommandLine(std::string_view Name, std::string_view Help,
       } else if (A == "--help" || A == "--version") {
         if (Asked.empty()) Asked = A;
       } else {
-        Problem = Program + ": unknown option '" + std::string(A) + "'" + TryHelp;
+        Refuse("unknown option ", A, true);
         break;
       }
       continue;
     }
     if (Operand.empty() || HasOperand) {
-      Problem = Program + ": unexpected argument '" + std::string(A) + "'" + TryHelp;
+      Refuse("unexpected argument ", A, true);
       break;
     }
     Given = A;
     HasOperand = true;
   }
   if (Problem.empty() && Asked.empty() && !Operand.empty() && !HasOperand)
-    Problem = Program + ": missing " + std::string(Operand) + TryHelp;
+    Refuse("missing ", Operand, false);
 
   CommandLineOutcome O;
   if (!Problem.empty()) {
