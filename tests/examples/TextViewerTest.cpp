@@ -358,21 +358,21 @@ TEST_F(TextViewerTest, a_long_line_is_sorted_whole_and_its_pieces_stay_together)
     EXPECT_FALSE(T.IsSorted(OrderDescending));
     // Descending, the lines turn round and each keeps its pieces in their order.
     T.Sort(OrderDescending, Method);
-    const std::vector<std::string> Down = {"zzz",
-                                           M255,
-                                           "zz",
-                                           M255,
-                                           "zz",
-                                           M255,
-                                           "bb",
-                                           M255,
-                                           std::string(255, 'c'),
-                                           std::string(255, 'c'),
-                                           "end",
-                                           "a",
-                                           std::string(8, ' ') + std::string(247, 'm'),
-                                           std::string(8, 'm')};
-    EXPECT_EQ(LinesOf(T), Down);
+    const std::vector<std::string> Descending = {"zzz",
+                                                 M255,
+                                                 "zz",
+                                                 M255,
+                                                 "zz",
+                                                 M255,
+                                                 "bb",
+                                                 M255,
+                                                 std::string(255, 'c'),
+                                                 std::string(255, 'c'),
+                                                 "end",
+                                                 "a",
+                                                 std::string(8, ' ') + std::string(247, 'm'),
+                                                 std::string(8, 'm')};
+    EXPECT_EQ(LinesOf(T), Descending);
     EXPECT_TRUE(T.IsSorted(OrderDescending));
     T.Done();
     EXPECT_EQ(PC.Heap().Blocks(), 0u) << "every piece given back";
