@@ -114,7 +114,9 @@ void* CollectionObjectType::ForEachInRange(Word From, Word To, ItemAction Action
     Error();
     return nullptr;
   }
-  const Long Step = From <= To ? 1 : -1;
+  // Ascending only when From < To: a walk whose ends are equal is a descending one, so an
+  // action that stops it answers the element before.
+  const Long Step = From < To ? 1 : -1;
   for (Long I = From;; I += Step) {
     bool Continue = true;
     // An index without an element is passed over: there is nothing to hand the action.

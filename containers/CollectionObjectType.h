@@ -61,8 +61,9 @@ class CollectionObjectType : public ObjectType {
   // A new iterator on the heap over this collection, null when it is not ready.
   virtual IteratorObjectType* CreateIterator();
   virtual void ForEach(ItemAction Action);
-  // Visits From..To, descending when From > To, until Action clears its flag. Null when the
-  // walk ran to its end, otherwise the element after the one that stopped it.
+  // Visits From..To, ascending when From < To and descending otherwise, until Action clears
+  // its flag. Null when the walk ran to its end, otherwise the element after the one that
+  // stopped it in the direction of the walk (for From = To, the one before).
   virtual void* ForEachInRange(Word From, Word To, ItemAction Action);
   virtual void AddAllFrom(CollectionObjectType* Other);
   virtual void AddAllTo(CollectionObjectType* Other);

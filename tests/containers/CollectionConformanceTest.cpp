@@ -2,6 +2,7 @@
 // to CollectionMakers.h and its type to the list below.
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -120,6 +121,32 @@ TYPED_TEST(CollectionConformance, an_action_that_stops_ends_the_walk) {
   int Calls = 0;
   this->C.ForEach([&](void*, bool& Continue) { Continue = ++Calls < 2; });
   EXPECT_EQ(Calls, 2);
+}
+
+// A walk whose ends are equal is a descending one: an action that stops it at once answers
+// the element before (none before the first), whatever lies after.
+TYPED_TEST(CollectionConformance, a_walk_from_an_index_to_itself_stopped_answers_the_one_before) {
+  std::vector<std::uint64_t> Vs(40);
+  std::iota(Vs.begin(), Vs.end(), 1);
+  this->AddValues(Vs);
+  int Told = 0;
+  for (Word K = 1; K <= TestFixture::Room; ++K) {
+    if (!this->C.IsValidIndex(K) || this->C.GetPointer(K) == nullptr) continue;
+    SCOPED_TRACE(K);
+    std::vector<void*> Met;
+    void* Result = this->C.ForEachInRange(K, K, [&](void* P, bool& Go) {
+      Met.push_back(P);
+      Go = false;
+    });
+    EXPECT_EQ(Met, std::vector<void*>{this->C.GetPointer(K)});
+    void* const Before = K == 1 ? nullptr : this->C.GetPointer(static_cast<Word>(K - 1));
+    EXPECT_EQ(Result, Before);
+    if (Before != this->C.GetPointer(static_cast<Word>(K + 1))) ++Told;
+    // A walk that is not stopped answers nil.
+    EXPECT_EQ(this->C.ForEachInRange(K, K, [](void*, bool&) {}), nullptr);
+  }
+  EXPECT_GT(Told, 0) << "no index where the element before and after differ";
+  EXPECT_FALSE(ContainerError);
 }
 
 TYPED_TEST(CollectionConformance, stored_and_loaded_back_is_equal_and_stores_the_same_bytes) {
