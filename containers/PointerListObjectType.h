@@ -26,7 +26,8 @@ class PointerListObjectType : public VirtualListObjectType {
   // The stored form does not hold the item size: this loader is told it.
   bool Load(StreamObjectType* S, Word NewItemDataSize);
   // For a stream that ends with the list, as the registry loads it: the item size is what
-  // is left of the stream divided by the stored count (0 for an empty list).
+  // is left of the stream divided by the stored count (0 for an empty list). A rest that
+  // does not divide into the count is a stream cut short and records Error.
   bool Load(StreamObjectType* S);
 
   // Slots 0 to 12: every item released by Done and Clear; Exchange swaps references.
