@@ -32,7 +32,8 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto Code = platform::HandleCommandLine("mousetest", Help, argc, argv)) return *Code;
+  if (const auto Line = platform::HandleCommandLine("mousetest", Help, argc, argv); !Line.Run)
+    return Line.Code;
   return platform::RunInTerminal("mousetest", [] {
     StartUnits();
     return MouseTestProgram();

@@ -27,8 +27,12 @@ bool ArrayListObjectType::Create() {
 
 bool ArrayListObjectType::Load(StreamObjectType* S) {
   if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return GiveUp();
-  const Word StoredElementSize = ReadWord(S);
-  const Word StorageSize = ReadWord(S);
+  bool Whole = true;
+  const Word StoredElementSize = ReadWord(S, 0, Whole);
+  const Word StorageSize = ReadWord(S, 0, Whole);
+  // A stream that ends inside the header is a stored form cut short, also where no list
+  // can be made of what it gave.
+  if (!Whole) Error();
   if (StoredElementSize == 0) return GiveUp();
   if (!Init(static_cast<Word>(StorageSize / StoredElementSize), StoredElementSize)) return false;
   LoadItemList(S);

@@ -114,7 +114,9 @@ void* CollectionObjectType::ForEachInRange(Word From, Word To, ItemAction Action
     Error();
     return nullptr;
   }
-  const Long Step = From <= To ? 1 : -1;
+  // Ascending only when From < To: a walk whose ends are equal is a descending one, so an
+  // action that stops it answers the element before.
+  const Long Step = From < To ? 1 : -1;
   for (Long I = From;; I += Step) {
     bool Continue = true;
     // An index without an element is passed over: there is nothing to hand the action.
@@ -166,9 +168,10 @@ void CollectionObjectType::LoadItems(StreamObjectType* S, Word N) {
     AddRead(Scratch.Get());
     --N;
   }
-  // Elements left unread for want of room are a refusal: the caller would otherwise take a
-  // short collection for the whole one. Those already added stay.
-  if (N > 0 && !CanAdd() && !S->IsEOF()) Error();
+  // Elements left unread, for want of room or because the stream ended before them or inside
+  // one, are a refusal: the caller would otherwise take a short collection for the whole one.
+  // Those already added stay.
+  if (N > 0) Error();
 }
 
 void CollectionObjectType::StoreItems(StreamObjectType* S) {
@@ -354,8 +357,12 @@ void CollectionObjectType::LoadItemList(StreamObjectType* S) {
     Error();
     return;
   }
-  // Bytes the stream does not deliver keep those of the current count.
-  LoadItems(S, ReadWord(S, Count()));
+  // Bytes the stream does not deliver keep those of the current count; a count the stream
+  // ends inside is a stored form cut short, whatever it then reads as.
+  bool Whole = true;
+  const Word N = ReadWord(S, Count(), Whole);
+  if (!Whole) Error();
+  LoadItems(S, N);
 }
 
 void CollectionObjectType::StoreItemList(StreamObjectType* S) {

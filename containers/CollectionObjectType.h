@@ -61,13 +61,15 @@ class CollectionObjectType : public ObjectType {
   // A new iterator on the heap over this collection, null when it is not ready.
   virtual IteratorObjectType* CreateIterator();
   virtual void ForEach(ItemAction Action);
-  // Visits From..To, descending when From > To, until Action clears its flag. Null when the
-  // walk ran to its end, otherwise the element after the one that stopped it.
+  // Visits From..To, ascending when From < To and descending otherwise, until Action clears
+  // its flag. Null when the walk ran to its end, otherwise the element after the one that
+  // stopped it in the direction of the walk (for From = To, the one before).
   virtual void* ForEachInRange(Word From, Word To, ItemAction Action);
   virtual void AddAllFrom(CollectionObjectType* Other);
   virtual void AddAllTo(CollectionObjectType* Other);
   // Up to N elements of GetSize(0) bytes from S, while there is room and the stream has
-  // whole elements left.
+  // whole elements left. Fewer than N, for want of room or because the stream ended, is
+  // recorded with Error; the elements read stay.
   virtual void LoadItems(StreamObjectType* S, Word N);
   virtual void StoreItems(StreamObjectType* S);
 
@@ -95,6 +97,7 @@ class CollectionObjectType : public ObjectType {
   virtual void Error();
 
   // The element count (2 bytes) and the elements that follow it, for the Load constructors.
+  // A stream that ends inside the count or before the elements it counts records Error.
   void LoadItemList(StreamObjectType* S);
   // Count (2 bytes), then StoreItems.
   void StoreItemList(StreamObjectType* S);

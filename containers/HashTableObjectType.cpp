@@ -53,7 +53,11 @@ bool HashTableObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
 
 bool HashTableObjectType::Load(StreamObjectType* S) {
   Word Size = 0;
-  if (!StoredItemSize(S, Size)) return GiveUp();
+  bool Whole = true;
+  const bool Sized = StoredItemSize(S, Size, Whole);
+  // A stream cut short is reported whether or not a table can be made of what it holds.
+  if (!Whole) Error();
+  if (!Sized) return GiveUp();
   return Load(S, Size);
 }
 

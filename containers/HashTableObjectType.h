@@ -33,7 +33,8 @@ class HashTableObjectType : public PointerListObjectType {
   // in whatever order the stream lists them. This loader is told the key size.
   bool Load(StreamObjectType* S, Word NewItemDataSize);
   // For a stream that ends with the table, as the registry loads it: the key size is what is
-  // left of the stream divided by the stored count (0 for an empty table).
+  // left of the stream divided by the stored count (0 for an empty table). A rest that does
+  // not divide into the count is a stream cut short and records Error.
   bool Load(StreamObjectType* S);
 
   // Slots 5 to 16. Clear frees marked positions too; Delete leaves the marker, as Remove does.

@@ -2,9 +2,11 @@
 // ItemAction: what a collection's traversal calls for each element it visits.
 //
 // The action gets the address of one element's data and a continue flag that is true on
-// entry; clearing the flag stops the traversal. ItemAction only refers to the callable it
-// is made from (a function, or a lambda with captures) and never allocates, so it is for
-// passing down a call, not for keeping: the callable must outlive the traversal.
+// entry; clearing the flag stops the traversal. Any callable of that signature will do: a
+// function, a lambda with or without captures, a function object, const or not. ItemAction
+// never allocates. A callable that converts to a plain function (a function, a lambda
+// without captures) is kept as that function; any other is only referred to, so it is for
+// passing down a call, not for keeping: such a callable must outlive the traversal.
 //
 //   Word Sum = 0;
 //   List.ForEach([&](void* Data, bool&) { Sum += *static_cast<Byte*>(Data); });
@@ -19,12 +21,19 @@ class ItemAction {
 
   ItemAction(Function F) : Call(CallFunction) { Target.Plain = F; }
 
+  // One constructor for every other callable: a lambda without captures reaches the
+  // function constructor only through two conversions in a row, which a call's argument
+  // may not take, so it is caught here and turned into its function.
   template <class F>
-  requires(!std::same_as<std::remove_cvref_t<F>, ItemAction> &&
-           !std::is_convertible_v<F, Function> && std::invocable<F&, void*, bool&>)
-      ItemAction(F&& Callable)
-      : Call(CallObject<std::remove_reference_t<F>>) {
-    Target.Object = const_cast<void*>(static_cast<const void*>(std::addressof(Callable)));
+  requires(!std::same_as<std::remove_cvref_t<F>, ItemAction> && std::invocable<F&, void*, bool&>)
+      ItemAction(F&& Callable) {
+    if constexpr (std::is_convertible_v<F&, Function>) {
+      Call = CallFunction;
+      Target.Plain = static_cast<Function>(Callable);
+    } else {
+      Call = CallObject<std::remove_reference_t<F>>;
+      Target.Object = const_cast<void*>(static_cast<const void*>(std::addressof(Callable)));
+    }
   }
 
   void operator()(void* Data, bool& Continue) const { Call(Target, Data, Continue); }
@@ -42,5 +51,5 @@ class ItemAction {
   }
 
   Callee Target{};
-  void (*Call)(Callee, void*, bool&);
+  void (*Call)(Callee, void*, bool&) = nullptr;
 };

@@ -17,6 +17,12 @@ bool MemoryNodeObjectType::InitWith(const void* Data, Word Size) {
 }
 
 void MemoryNodeObjectType::SetData(const void* Data, Word Size) {
+  if (Data == nullptr) {
+    // Nothing to copy from: the node is left without data, and the block reports it.
+    FreeData();
+    Block.Error();
+    return;
+  }
   if (Block.HasData() && Block.GetSize() == Size) {
     Block.PutData(Data, Size, 0);
     return;

@@ -25,8 +25,9 @@ class MemoryNodeObjectType : public NodeObjectType {
   bool InitWith(const void* Data, Word Size);
 
   // Slots 6 to 14.
-  // Size bytes from Data. Refused, with MemoryBlockError and the old data kept, for a null
-  // Data, a Size of 0 or a buffer the heap cannot give.
+  // Size bytes from Data. Refused, with MemoryBlockError and the old data kept, for a Size
+  // of 0 or a buffer the heap cannot give. A null Data leaves the node without data, with
+  // MemoryBlockError.
   void SetData(const void* Data, Word Size) override;
   // All the bytes to Dest; nothing written without data.
   void GetData(void* Dest) override;

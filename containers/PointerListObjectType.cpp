@@ -23,22 +23,33 @@ bool PointerListObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
 
 bool PointerListObjectType::Load(StreamObjectType* S) {
   Word Size = 0;
-  if (!StoredItemSize(S, Size)) return GiveUp();
+  bool Whole = true;
+  const bool Sized = StoredItemSize(S, Size, Whole);
+  // A stream cut short is reported whether or not a list can be made of what it holds.
+  if (!Whole) Error();
+  if (!Sized) return GiveUp();
   return Load(S, Size);
 }
 
-bool PointerListObjectType::StoredItemSize(StreamObjectType* S, Word& Size) {
+bool PointerListObjectType::StoredItemSize(StreamObjectType* S, Word& Size, bool& Whole) {
   if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return false;
   // The count sits after the two header words; the stream is put back where it was, so the
   // loader reads the whole form itself.
   const Long Start = S->GetPos();
   const Long Rest = S->GetSize() - Start;
-  if (Rest < 6) return false;
+  if (Rest < 6) {
+    Whole = false;
+    return false;
+  }
   S->Seek(Start + 4);
   const Word N = ReadWord(S);
   S->Seek(Start);
   if (S->GetPos() != Start) return false;
   const Long Bytes = N == 0 ? 0 : (Rest - 6) / N;
+  // Items of one size fill what follows the count exactly; a remainder is an item the
+  // stream ends inside. (Whole items cut off can pass for smaller ones: the form does not
+  // hold the item size.)
+  if (N > 0 && (Bytes == 0 || (Rest - 6) % N != 0)) Whole = false;
   Size = static_cast<Word>(Bytes > 0xFFFF ? 0xFFFF : Bytes);
   return true;
 }

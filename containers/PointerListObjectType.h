@@ -26,7 +26,8 @@ class PointerListObjectType : public VirtualListObjectType {
   // The stored form does not hold the item size: this loader is told it.
   bool Load(StreamObjectType* S, Word NewItemDataSize);
   // For a stream that ends with the list, as the registry loads it: the item size is what
-  // is left of the stream divided by the stored count (0 for an empty list).
+  // is left of the stream divided by the stored count (0 for an empty list). A rest that
+  // does not divide into the count is a stream cut short and records Error.
   bool Load(StreamObjectType* S);
 
   // Slots 0 to 12: every item released by Done and Clear; Exchange swaps references.
@@ -82,22 +83,28 @@ class PointerListObjectType : public VirtualListObjectType {
   template <class Self>
   static bool LoadStored(Self& List, StreamObjectType* S, Word NewItemDataSize) {
     if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return List.GiveUp();
-    const Word StoredElementSize = ReadWord(S);
-    const Word StorageSize = ReadWord(S);
+    bool Whole = true;
+    const Word StoredElementSize = ReadWord(S, 0, Whole);
+    const Word StorageSize = ReadWord(S, 0, Whole);
+    // A header the stream ends inside is a stored form cut short.
+    if (!Whole) List.Error();
     if (StoredElementSize != ReferenceSize) return List.GiveUp();
     if (!List.Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize))
       return false;
     if (List.IsReady() && List.ItemDataSize > 0) {
       List.LoadItemList(S);
     } else {
-      // Nothing can be read into a list without storage or items: the count is still read.
-      ReadWord(S);
+      // Nothing can be read into a list without storage or items: the count is still read,
+      // and items it counts that cannot be taken are reported as LoadItems reports them.
+      if (ReadWord(S, 0, Whole) > 0 || !Whole) List.Error();
     }
     return true;
   }
   // The item size Load(S) takes: what is left of S after the header and count, divided by
-  // the count (0 for none). False when S cannot be read or is too short for a header.
-  static bool StoredItemSize(StreamObjectType* S, Word& Size);
+  // the count (0 for none). False when S cannot be read or is too short for a header and
+  // count. Whole becomes false where the stream cannot hold the whole form: too short for
+  // the header and count, or leaving part of an item (or no byte of one) after the count.
+  static bool StoredItemSize(StreamObjectType* S, Word& Size, bool& Whole);
 
   Word ItemDataSize = 0;
   Word LastAdded = 0;

@@ -29,7 +29,7 @@ ShortString StringIn(const void* Bytes, Word Size) {
 
 }  // namespace
 
-ShortString ReadTextLine(StreamObjectType* S, bool& Delivered) {
+ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut) {
   ShortString Line;
   // One window holds the longest stored line and its CR LF; what the line does not use is
   // given back to the stream.
@@ -39,6 +39,7 @@ ShortString ReadTextLine(StreamObjectType* S, bool& Delivered) {
   Delivered = Got > 0;
   Word Length = 0;
   Word Used = 0;
+  bool Ended = false;
   const auto* End = Window.data() + Got;
   const Byte* CR = Window.data();
   for (;;) {
@@ -49,12 +50,15 @@ ShortString ReadTextLine(StreamObjectType* S, bool& Delivered) {
   if (CR != nullptr && CR + 1 < End) {
     Length = static_cast<Word>(CR - Window.data());
     Used = static_cast<Word>(Length + 2);
+    Ended = true;
   } else {
     // No line end: the rest of the stream, or the first 255 characters of a longer line.
     Length = std::min(Got, MaxLineLength);
     Used = Length;
   }
   if (Used < Got) S->Seek(S->GetPos() - (Got - Used));
+  // Every line a text stores ends in CR LF: one that runs into the end of the stream was cut.
+  Cut = Delivered && !Ended && S->IsEOF();
   std::memcpy(&Line[1], Window.data(), Length);
   Line.SetLength(Length);
   return Line;
@@ -147,15 +151,18 @@ void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
     Error();
     return;
   }
-  while (CanAdd() && Count > 0 && !S->IsEOF()) {
+  bool Cut = false;
+  while (CanAdd() && Count > 0 && !S->IsEOF() && !Cut) {
     bool Delivered = false;
-    const ShortString Line = ReadTextLine(S, Delivered);
+    const ShortString Line = ReadTextLine(S, Delivered, Cut);
     if (!Delivered) break;
+    // What the stream held of a cut line is kept, as every line read is.
     Add(&Line);
     --Count;
   }
-  // As for every collection: lines left unread for want of room are reported.
-  if (Count > 0 && !CanAdd() && !S->IsEOF()) Error();
+  // As for every collection: lines left unread, for want of room or because the stream
+  // ended before them, are reported, and so is a line the stream ended inside.
+  if (Count > 0 || Cut) Error();
 }
 
 void TextObjectType::StoreItems(StreamObjectType* S) {

@@ -42,7 +42,9 @@ class TextObjectType : public LinkedListObjectType {
   // Each string handed on padded to GetSize(0) bytes, which Other's Add takes whole.
   void AddAllTo(CollectionObjectType* Other) override;
   // Up to Count lines, each added as a string. A line longer than 255 characters goes on in
-  // the next element; reading stops when the stream delivers nothing.
+  // the next element; reading stops when the stream delivers nothing. Fewer lines than
+  // Count, or a last line without its CR LF at the end of the stream, records Error; the
+  // lines read stay.
   void LoadItems(StreamObjectType* S, Word Count) override;
   // Every element as one line, an element without a string as an empty one.
   void StoreItems(StreamObjectType* S) override;
@@ -65,5 +67,6 @@ class TextObjectType : public LinkedListObjectType {
 // The next line of S, at most 255 characters, without its CR LF: the reading of lines that
 // a text stores. A line without CR LF before the end of the stream is the rest of it; a
 // longer one gives its first 255 characters and leaves the others for the next line.
-// Delivered is false when the stream moved no byte.
-ShortString ReadTextLine(StreamObjectType* S, bool& Delivered);
+// Delivered is false when the stream moved no byte; Cut is true when the line runs into the
+// end of the stream without its CR LF, as no line a text stores does.
+ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut);

@@ -74,7 +74,7 @@ void FileStreamObjectType::Fields(FieldVisitor& V) {
 
 int OpenForReading(const char* Path, std::string& Problem) {
   if (Path == nullptr || *Path == '\0') {
-    Problem = "no file name";
+    Problem = std::strerror(ENOENT);  // what open says of an empty name
     return -1;
   }
   // Non-blocking, so that opening a pipe with no writer cannot hang before it is refused.
@@ -85,7 +85,8 @@ int OpenForReading(const char* Path, std::string& Problem) {
   }
   struct stat Info {};
   if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-    Problem = S_ISDIR(Info.st_mode) ? "is a directory" : "not a regular file";
+    // The system's wording: strerror's for a directory, in its style for the rest.
+    Problem = S_ISDIR(Info.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
     close(File);
     return -1;
   }

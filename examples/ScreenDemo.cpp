@@ -138,7 +138,7 @@ class Demo {
         "@R@@LightCyan:Blue@Right aligned, light cyan",
         "@J@@Yellow:Blue@Justified text spreads its words over the width",
         "@C@@14:4@ Colour numbers work too: 14 on 4 ",
-        "@C@@White:Blue@A doubled delimiter writes one: a@@b",
+        "@C@@White:Blue@An empty field (two delimiters) writes nothing: a@@b",
         "@C@@LightRed:Blue@Names in any case: LIGHTRED, lightred",
     };
     Byte Row = 6;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "containers/NodeObjectType.h"
-#include "containers/TextObjectType.h"
 #include "examples/FileStreamObjectType.h"
+#include "examples/LineTextObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
 #include "platform/Machine.h"
@@ -66,14 +67,15 @@ ShortString Number(long N) { return ShortString(std::to_string(N)); }
 
 class Viewer {
  public:
-  Viewer(TextObjectType& Text, WindowObjectType& Window, const char* Title, bool Whole,
+  // What the title says of the file besides its lines.
+  struct Notes {
+    bool Complete = true;  // every line fitted in memory
+    bool Text = true;      // no NUL byte at its start
+  };
+
+  Viewer(LineTextObjectType& Text, WindowObjectType& Window, const char* Title, Notes Said,
          TextViewerTiming Repeat)
-      : Lines(Text),
-        Area(Window),
-        Count(Text.Count()),
-        Name(Title),
-        Complete(Whole),
-        Timing(Repeat) {}
+      : Lines(Text), Area(Window), Count(Text.Count()), Name(Title), About(Said), Timing(Repeat) {}
 
   void Run() {
     Screen.HideCursor();
@@ -129,8 +131,10 @@ class Viewer {
     }
   }
 
-  // The thumb's first cell and its length in the track.
+  // The thumb's first cell and its length in the track: the whole track while every line
+  // shows, none without lines.
   Word ThumbLength() const {
+    if (Count == 0) return 0;
     if (Count <= PageLines) return TrackCells;
     return static_cast<Word>(std::max<long>(1, long{TrackCells} * PageLines / Count));
   }
@@ -228,13 +232,18 @@ class Viewer {
     return {R.BX, static_cast<Word>(R.CX / 8 + 1), static_cast<Word>(R.DX / 8 + 1)};
   }
 
+  // The file's name, then what is shown of it; a name too long for the row gives up its
+  // start, so that what is said of the file shows whole.
   void DrawTitle() {
-    ShortString Title(" ");
-    Title += ShortString(Name);
-    Title += " - ";
-    Title += Number(Count);
-    Title += Count == 1 ? " line, sorted" : " lines, sorted";
-    if (!Complete) Title += " (the rest did not fit in memory)";
+    std::string Tail = " - " + std::to_string(Count) + (Count == 1 ? " line" : " lines");
+    Tail += ", sorted";
+    if (!About.Text) Tail += "; not a text file, shown as it is";
+    if (!About.Complete) Tail += " (the rest did not fit in memory)";
+    std::string File = Name;
+    const std::size_t Width = TextColumns - 1u;  // after the blank that starts the row
+    const std::size_t Room = Width > Tail.size() ? Width - Tail.size() : 0;
+    if (File.size() > Room) File = Room > 3 ? "..." + File.substr(File.size() - (Room - 3)) : "";
+    const ShortString Title(" " + File + Tail);
     Screen.PrintAtAttr(1, TitleRow, AlignLeft(Title, TextColumns), TitleAttr);
   }
 
@@ -273,11 +282,11 @@ class Viewer {
     for (Byte Row = FirstRow; Row <= LastRow; ++Row) Screen.PutAttr(BarColumn, Row, BarAttr);
   }
 
-  TextObjectType& Lines;
+  LineTextObjectType& Lines;
   WindowObjectType& Area;
   const Word Count;
   const char* Name;
-  bool Complete;
+  Notes About;
   TextViewerTiming Timing;
   Word Top = 1;
   Held Holding = Held::Nothing;
@@ -289,7 +298,7 @@ class Viewer {
 // Builds the text one line at a time from the bytes of the file.
 class LineBuilder {
  public:
-  explicit LineBuilder(TextObjectType& Into) : T(Into) {}
+  explicit LineBuilder(LineTextObjectType& Into) : T(Into) {}
 
   // False when the text had no room for a line.
   bool Take(Byte C) {
@@ -324,27 +333,30 @@ class LineBuilder {
  private:
   bool Finish() {
     Column = 0;
-    return Add();
+    return Add(false);
   }
   bool Put(Byte C) {
     // A line longer than an element holds goes on in the next one.
-    if (Line.Length() == ShortString::MaxLength && !Add()) return false;
+    if (Line.Length() == ShortString::MaxLength && !Add(true)) return false;
     Line[Line.Length() + 1u] = C;
     Line.SetLength(Line.Length() + 1u);
     ++Column;
     return true;
   }
   // The text refuses a line when the heap is short or it holds all it can; a line it takes
-  // becomes its last node.
-  bool Add() {
+  // becomes its last node. GoesOn: the line goes on in the next element.
+  bool Add(bool GoesOn) {
     NodeObjectType* Before = T.LastNode();
-    T.Add(&Line);
+    if (GoesOn)
+      T.AddGoingOn(&Line);
+    else
+      T.Add(&Line);
     NodeObjectType* After = T.LastNode();
     Line.SetLength(0);
     return After != nullptr && After != Before;
   }
 
-  TextObjectType& T;
+  LineTextObjectType& T;
   ShortString Line;
   Word Column = 0;
   bool CarriageReturn = false;
@@ -352,7 +364,16 @@ class LineBuilder {
 
 }  // namespace
 
-bool ReadFileLines(FileStreamObjectType& S, TextObjectType& T) {
+bool LooksLikeText(FileStreamObjectType& S) {
+  std::array<Byte, TextTestBytes> Start;
+  S.Seek(0);
+  S.Read(Start.data(), static_cast<Word>(Start.size()));
+  const Word Got = S.LastCount();
+  S.Seek(0);
+  return std::memchr(Start.data(), 0, Got) == nullptr;
+}
+
+bool ReadFileLines(FileStreamObjectType& S, LineTextObjectType& T) {
   std::array<Byte, 4096> Buffer;
   LineBuilder Builder(T);
   while (!S.IsEOF()) {
@@ -369,7 +390,7 @@ int TextViewerProgram(int File, const char* Name, TextViewerTiming Timing) {
   // The window is taken first: the lines may fill the heap.
   FileStreamObjectType Stream;
   WindowObjectType Area;
-  TextObjectType Lines;
+  LineTextObjectType Lines;
   const bool Ready =
       Stream.InitDescriptor(File) && Area.InitRect(1, FirstRow, TextWidth, LastRow) && Lines.Init();
   if (!Ready) {
@@ -377,10 +398,12 @@ int TextViewerProgram(int File, const char* Name, TextViewerTiming Timing) {
     if (ObjectType::IsValid(&Area)) Area.Done();
     return 1;
   }
-  const bool Complete = ReadFileLines(Stream, Lines);
+  Viewer::Notes About;
+  About.Text = LooksLikeText(Stream);
+  About.Complete = ReadFileLines(Stream, Lines);
   Stream.Done();
   Lines.Sort(OrderAscending, SortByMerge);
-  Viewer(Lines, Area, Name, Complete, Timing).Run();
+  Viewer(Lines, Area, Name, About, Timing).Run();
   Lines.Done();
   Area.Done();
   Mouse.Hide();

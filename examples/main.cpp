@@ -32,7 +32,8 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto Code = platform::HandleCommandLine("screendemo", Help, argc, argv)) return *Code;
+  if (const auto Line = platform::HandleCommandLine("screendemo", Help, argc, argv); !Line.Run)
+    return Line.Code;
   return platform::RunInTerminal("screendemo", [] {
     StartUnits();
     return ScreenDemoProgram(std::chrono::milliseconds(40));

@@ -12,9 +12,12 @@
 // Whatever the bytes, the elements there before are kept, the new ones are whole elements
 // of the stream (a text's, its lines) no more than asked for, placed as the container
 // places them (in order, at the front, by key, or, for the hash table, each key once),
-// loading stops short only where the container cannot take another, and then reports it
-// with the error flag, the stream is left right after the last element taken (or at its
-// end, when it ended inside the next one), and every linked structure is consistent.
+// loading stops short only where the container cannot take another or the stream ends, the
+// error flag is set exactly when it took fewer elements than the count, the stream ended
+// inside the count, or a text's last line taken ran into the end of the stream without its
+// line end (a hash table may also refuse a key read twice), the stream is left right after
+// the last element taken (or at its end, when it ended inside the next one), and every
+// linked structure is consistent.
 
 #include <algorithm>
 #include <cstddef>
@@ -77,9 +80,10 @@ std::vector<std::string> Elements(const CollectionObjectType& C, int K) {
 
 // The lines a text reads from Bytes at From on: each up to its CR LF, which it passes over,
 // or, with no CR LF in the next 257 bytes, the next 255 bytes (or the rest, when shorter).
-// End[i] is where line i leaves the stream.
+// End[i] is where line i leaves the stream; Cut[i] whether it ran into the end of the
+// stream without its CR LF.
 std::vector<std::string> TextLines(const std::string& Bytes, std::size_t From,
-                                   std::vector<std::size_t>& End) {
+                                   std::vector<std::size_t>& End, std::vector<bool>& Cut) {
   std::vector<std::string> L;
   std::size_t P = From;
   while (P < Bytes.size()) {
@@ -88,9 +92,11 @@ std::vector<std::string> TextLines(const std::string& Bytes, std::size_t From,
     if (CR != std::string::npos) {
       L.push_back(Window.substr(0, CR));
       P += CR + 2;
+      Cut.push_back(false);
     } else {
       L.push_back(Window.substr(0, 255));
       P += L.back().size();
+      Cut.push_back(P == Bytes.size());
     }
     End.push_back(P);
   }
@@ -227,8 +233,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // What the stream offers, element by element, and where each one leaves it.
   std::vector<std::string> Offered;
   std::vector<std::size_t> EndOf;
+  std::vector<bool> CutOff;
   if (K == Text) {
-    Offered = TextLines(Bytes, Start, EndOf);
+    Offered = TextLines(Bytes, Start, EndOf, CutOff);
   } else {
     for (std::size_t P = Start; P + ElementSize <= Bytes.size(); P += ElementSize) {
       Offered.push_back(Bytes.substr(P, ElementSize));
@@ -284,7 +291,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Ready && Read < N && Read < Offered.size()) {
     Require(!C->CanAdd() || K == Hash,
             "loading stops short only where the container cannot take another");
-    Require(C->CanAdd() || ContainerError, "loading that stops for want of room reports it");
+  }
+  if (Ready) {
+    // A load short of its count, for want of room or of stream, or one whose stream ended
+    // inside the count or inside the last line taken, must never pass for a whole one.
+    const bool CountCut = ListForm && Bytes.size() < 2;
+    const bool LineCut = K == Text && Read > 0 && CutOff[Read - 1];
+    const bool Short = Read < N || CountCut || LineCut;
+    Require(!Short || ContainerError, "a load that ends short of the stored form reports it");
+    Require(Short || !ContainerError || K == Hash, "a whole load reports nothing");
   }
 
   S.Done();

@@ -7,7 +7,10 @@
 // equal to the first through the table (for an object equal to itself) and store again as
 // the same bytes. A hash table comes back with the same keys, which may sit at other
 // positions of their probe sequences, so it stores again the same sizes and as many bytes,
-// the keys perhaps in another order.
+// the keys perhaps in another order. The stored bytes cut short at a sample of lengths load
+// as no object or with the error flag set, unless what is left still gives the whole object
+// (a text's 255-character last line without its LF), or, for a pointer list or hash table,
+// which take their item size from the length of the rest, smaller items of an equal count.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +19,7 @@
 
 #include "containers/CollectionObjectType.h"
 #include "containers/HashTableObjectType.h"
+#include "containers/PointerListObjectType.h"
 #include "core/RegisterObjectType.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/io/MemoryStream.h"
@@ -43,6 +47,31 @@ std::vector<Byte> Stored(const RegistrationRecordType& Rec, ObjectType* P, bool&
   std::vector<Byte> Bytes = Out.Bytes();
   Out.Done();
   return Bytes;
+}
+
+// Loads each of a sample of the proper prefixes of the stored form First of P.
+void CutShort(const RegistrationRecordType& Rec, ObjectType* P, const std::vector<Byte>& First) {
+  const bool SizedByLength = dynamic_cast<PointerListObjectType*>(P) != nullptr;
+  const std::size_t Count = First.size() >= 6 ? std::size_t{First[4]} | std::size_t{First[5]} << 8
+                                              : 0;
+  std::vector<std::size_t> Cuts;
+  for (std::size_t L = 0; L < First.size() && L < 40; ++L) Cuts.push_back(L);
+  for (std::size_t Back = 1; Back <= 3 && Back <= First.size(); ++Back)
+    Cuts.push_back(First.size() - Back);
+  Cuts.push_back(First.size() / 2);
+  for (const std::size_t L : Cuts) {
+    if (L >= First.size()) continue;
+    MemoryStream Cut;
+    Cut.InitWith(std::string_view(reinterpret_cast<const char*>(First.data()), L));
+    ContainerError = false;
+    ObjectType* Q = Rec.Load(&Cut);
+    const bool Reported = ContainerError;
+    const bool Divides = SizedByLength && L >= 6 && Count > 0 && (L - 6) % Count == 0;
+    Require(Q == nullptr || Reported || Divides || (P->IsEqual(P) && Q->IsEqual(P)),
+            "a stored form cut short loads as no object or reports it");
+    if (Q != nullptr) Q->Free();
+    Cut.Done();
+  }
 }
 
 void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
@@ -95,6 +124,7 @@ void RoundTrip(const RegistrationRecordType& Rec, ObjectType* P) {
     Require(!RefusedAgain && Second == First, "the object loaded back stores the same bytes");
   Q->Free();
   Again.Done();
+  CutShort(Rec, P, First);
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ seed $l text_lines '\x07\x00\x00\x00\x01\x00\x00\x04first\r\nsecond\r\n\r\nlast'
 seed $l text_list_form '\x07\x00\x00\x00\x00\x00\x01\x02\x00one\r\ntwo\r\nthree\r\n'
 seed $l text_long_line "\\x07\\x00\\x00\\x00\\x00\\x00\\x00\\x03$(line 300 x)\\r\\n"
 seed $l text_lone_cr '\x07\x00\x00\x00\x00\x00\x00\x03a\rb\nc\r\n'
+# Streams that end inside what they store: a last line without its line end with the count
+# reached, a lone CR at the end, and a count the stream ends inside.
+seed $l text_cut_line '\x07\x00\x00\x00\x00\x00\x00\x02one\r\ntw'
+seed $l text_cut_lf '\x07\x00\x00\x00\x00\x00\x00\x02one\r\ntwo\r'
+seed $l structure_count_cut '\x03\x03\x00\x00\x01\x00\x01\x02'
 seed $l priority_queue_full '\x08\x01\x03\x00\x01\x00\x00\x05aabbccdd'
 seed $l hash_table_keys '\x09\x03\x07\x00\x02\x00\x00\x04AAAABBBB\x00\x00\x00\x00CCCC'
 seed $l hash_table_repeats '\x09\x01\x05\x00\x00\x00\x01\x06\x00aabbaaccbbdd'

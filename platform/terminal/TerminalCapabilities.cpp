@@ -76,8 +76,8 @@ std::optional<TerminalCapabilities> Parse(std::string_view Bytes) {
 
 }  // namespace
 
-std::optional<TerminalCapabilities> TerminalCapabilities::Read(
-    std::string_view Term, const std::vector<std::string>& Directories) {
+std::optional<std::string> TerminfoEntry(std::string_view Term,
+                                         const std::vector<std::string>& Directories) {
   // A name with a slash would reach outside the directories.
   if (Term.empty() || Term.find('/') != std::string_view::npos) return std::nullopt;
   const auto First = static_cast<unsigned char>(Term[0]);
@@ -86,14 +86,18 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Read(
   const std::string HexLetter{Hex[First >> 4], Hex[First & 0x0F]};
   for (const std::string& Directory : Directories) {
     if (Directory.empty()) continue;
-    for (const std::string* Sub : {&Letter, &HexLetter}) {
-      const auto Bytes = ReadFile(Directory + "/" + *Sub + "/" + std::string(Term));
-      if (!Bytes) continue;
-      // The first description found is the terminal's, readable or not.
-      return Parse(*Bytes);
-    }
+    for (const std::string* Sub : {&Letter, &HexLetter})
+      if (auto Bytes = ReadFile(Directory + "/" + *Sub + "/" + std::string(Term))) return Bytes;
   }
   return std::nullopt;
+}
+
+std::optional<TerminalCapabilities> TerminalCapabilities::Read(
+    std::string_view Term, const std::vector<std::string>& Directories) {
+  // The first description found is the terminal's, readable or not.
+  const auto Bytes = TerminfoEntry(Term, Directories);
+  if (!Bytes) return std::nullopt;
+  return Parse(*Bytes);
 }
 
 std::vector<std::string> TerminfoDirectories() {
@@ -123,22 +127,31 @@ std::vector<std::string> TerminfoDirectories() {
 
 bool TerminalCanShowThePc(std::string_view Term, const std::vector<std::string>& Directories,
                           std::string& Problem) {
-  if (Term.empty()) return true;
-  const auto C = TerminalCapabilities::Read(Term, Directories);
+  constexpr std::string_view Needed =
+      "; needed: an xterm-compatible terminal with cursor addressing and colours";
+  const std::string Named = "the terminal (TERM=" + std::string(Term) + ") ";
+  if (Term.empty()) {
+    Problem = "the terminal's type is not given (TERM is unset or empty)" + std::string(Needed);
+    return false;
+  }
+  const auto Bytes = TerminfoEntry(Term, Directories);
   TerminalCapabilities Known;
-  if (C) {
+  if (Term == "dumb") {
+    // What its name says, whatever a description of that name holds.
+    Known = TerminalCapabilities{};
+  } else if (!Bytes) {
+    Problem = Named + "has no terminfo description" + std::string(Needed);
+    return false;
+  } else if (const auto C = Parse(*Bytes)) {
     Known = *C;
-  } else if (Term == "dumb") {
-    Known = TerminalCapabilities{};  // what its name says, description or not
   } else {
-    return true;
+    return true;  // a description in a form not read here: the terminal is a known one
   }
   const char* Lacks = !Known.CursorAddressing ? "cannot move its cursor"
                       : Known.Colours == 0    ? "has no colours"
                                               : nullptr;
   if (Lacks == nullptr) return true;
-  Problem = "the terminal (TERM=" + std::string(Term) + ") " + Lacks +
-            "; needed: an xterm-compatible terminal with cursor addressing and colours";
+  Problem = Named + Lacks + std::string(Needed);
   return false;
 }
 

@@ -5,7 +5,8 @@
 // The front end sends the sequences of xterm-compatible terminals whatever TERM says; the
 // description only tells whether the terminal has what those rest on: cursor addressing
 // and colours. "dumb" and other terminals without them are refused before anything is
-// sent; a type with no description found is given the benefit of the doubt.
+// sent, and so is a type that is not given or has no description at all: nothing says it
+// can. A description found but not understood is given the benefit of the doubt.
 //
 //   std::string Problem;
 //   if (!platform::TerminalCanShowThePc("dumb", platform::TerminfoDirectories(), Problem))
@@ -33,9 +34,15 @@ struct TerminalCapabilities {
 // $TERMINFO_DIRS (an empty one standing for the system's), then the system's directories.
 std::vector<std::string> TerminfoDirectories();
 
+// The bytes of Term's description in the first of Directories holding one; nothing when
+// none does or Term is no plain name.
+std::optional<std::string> TerminfoEntry(std::string_view Term,
+                                         const std::vector<std::string>& Directories);
+
 // False, with Problem saying in one line what is needed and what the terminal lacks, when a
-// terminal of type Term cannot address its cursor or has no colours. An empty Term (TERM
-// unset) and a type without a description pass; "dumb" never does.
+// terminal of type Term cannot address its cursor or has no colours, when Term is empty
+// (TERM unset or empty) or names a type without a description; "dumb" never passes. A
+// description that cannot be read passes.
 bool TerminalCanShowThePc(std::string_view Term, const std::vector<std::string>& Directories,
                           std::string& Problem);
 

@@ -139,12 +139,29 @@ void TerminalFrontEnd::ReadInput(Clock::time_point Now) {
     if (static_cast<std::size_t>(N) < sizeof Buffer) break;
   }
   Input.Expire(Now, Events);
+  // A window change that came with the input decides whether the message is up.
+  FollowResize(Now);
   Deliver();
 }
 
 void TerminalFrontEnd::Deliver() {
-  for (const TerminalEvent& E : Events) platform::Deliver(M, E);
+  for (const TerminalEvent& E : Events) {
+    // The too-small message says that a key ends the program: it does, and the key is
+    // not the program's.
+    if (E.Kind == TerminalEvent::Type::Key && ShowsMessage()) EndAtKey();
+    platform::Deliver(M, E);
+  }
   Events.clear();
+}
+
+bool TerminalFrontEnd::ShowsMessage() const { return Display.TooSmall() && !Asking; }
+
+void TerminalFrontEnd::EndAtKey() {
+  // As a run-time error ends it: the terminal put back, then the process ends at once, the
+  // program's loop left where it is.
+  M.Exit();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 void TerminalFrontEnd::FollowResize(Clock::time_point Now) {

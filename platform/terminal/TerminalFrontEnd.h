@@ -16,9 +16,11 @@
 //
 // A terminal smaller than the PC screen is first asked to become large enough (the window
 // size request xterm-compatible terminals may honour); one that does not within
-// ResizeAnswerTime gets a message saying what size is needed. A terminal that cannot
-// address its cursor or has no colours is refused before anything is sent to it. The
-// terminal is put back however the program ends (see TerminalHost).
+// ResizeAnswerTime gets a message saying what size is needed; a key typed while it shows
+// ends the program (exit code 0) and never reaches it. A terminal that cannot address its
+// cursor or has no colours, or whose type is not given or has no description, is refused
+// before anything is sent to it. The terminal is put back however the program ends (see
+// TerminalHost).
 //
 //   std::string Problem;
 //   auto Terminal = platform::TerminalFrontEnd::Open(
@@ -97,6 +99,10 @@ class TerminalFrontEnd final : public FrontEnd {
   // Reads what input is waiting and hands it to the machine.
   void ReadInput(Clock::time_point Now);
   void Deliver();
+  // The terminal shows the too-small message (it is too small and no longer asked to grow).
+  bool ShowsMessage() const;
+  // Puts the terminal back and ends the process with exit code 0.
+  [[noreturn]] void EndAtKey();
   // Takes a new window size, and asks a terminal too small to grow, once.
   void FollowResize(Clock::time_point Now);
   // Sends F if it differs from the frame sent last and a frame is due.

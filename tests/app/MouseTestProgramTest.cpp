@@ -154,6 +154,20 @@ TEST_F(MouseTestProgramTest, pointer_is_shown_while_the_loop_runs) {
   EXPECT_EQ(PC.Mouse().HorizontalVerticalLimits(), (platform::MouseDriver::Rect{0, 0, 520, 192}));
 }
 
+TEST_F(MouseTestProgramTest, the_pointer_stays_shown_over_the_four_lines) {
+  // The area set over the lines is cancelled by the show at the end of every pass.
+  std::vector<bool> Visible;
+  User.OnPass([&](long) {
+    if (PC.Mouse().PointerCell().Y == 13) Visible.push_back(PC.Mouse().PointerVisible());
+  });
+  User.After(2).MoveToCell(40, 13);
+  User.After(6).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Visible, std::vector<bool>(Visible.size(), true));
+  EXPECT_GE(Visible.size(), 3u);
+  EXPECT_FALSE(PC.Mouse().ExclusionActive());
+}
+
 TEST_F(MouseTestProgramTest, without_a_mouse_a_key_still_ends_it) {
   PC.Mouse().SetInstalled(false);
   User.After(3).Type(platform::Keys::Escape);

@@ -2,6 +2,7 @@
 // to CollectionMakers.h and its type to the list below.
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -59,6 +60,15 @@ class CollectionConformance : public ContainerTest {
       const auto E = ElementOf(V);
       C.Add(E.data());
     }
+  }
+  // The record the containers unit registers for this kind, null when there is none.
+  static const RegistrationRecordType* RecordOfKind() {
+    StartContainersUnit();
+    const RegistrationRecordType* Record = nullptr;
+    for (const RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr;
+         R = R->NextRecord)
+      if (R->TypeLink == &T::Descriptor) Record = R;
+    return Record;
   }
   // The values as the walks meet them, sorted: what the collection holds, in any order.
   std::multiset<std::uint64_t> Held() {
@@ -120,6 +130,32 @@ TYPED_TEST(CollectionConformance, an_action_that_stops_ends_the_walk) {
   int Calls = 0;
   this->C.ForEach([&](void*, bool& Continue) { Continue = ++Calls < 2; });
   EXPECT_EQ(Calls, 2);
+}
+
+// A walk whose ends are equal is a descending one: an action that stops it at once answers
+// the element before (none before the first), whatever lies after.
+TYPED_TEST(CollectionConformance, a_walk_from_an_index_to_itself_stopped_answers_the_one_before) {
+  std::vector<std::uint64_t> Vs(40);
+  std::iota(Vs.begin(), Vs.end(), 1);
+  this->AddValues(Vs);
+  int Told = 0;
+  for (Word K = 1; K <= TestFixture::Room; ++K) {
+    if (!this->C.IsValidIndex(K) || this->C.GetPointer(K) == nullptr) continue;
+    SCOPED_TRACE(K);
+    std::vector<void*> Met;
+    void* Result = this->C.ForEachInRange(K, K, [&](void* P, bool& Go) {
+      Met.push_back(P);
+      Go = false;
+    });
+    EXPECT_EQ(Met, std::vector<void*>{this->C.GetPointer(K)});
+    void* const Before = K == 1 ? nullptr : this->C.GetPointer(static_cast<Word>(K - 1));
+    EXPECT_EQ(Result, Before);
+    if (Before != this->C.GetPointer(static_cast<Word>(K + 1))) ++Told;
+    // A walk that is not stopped answers nil.
+    EXPECT_EQ(this->C.ForEachInRange(K, K, [](void*, bool&) {}), nullptr);
+  }
+  EXPECT_GT(Told, 0) << "no index where the element before and after differ";
+  EXPECT_FALSE(ContainerError);
 }
 
 TYPED_TEST(CollectionConformance, stored_and_loaded_back_is_equal_and_stores_the_same_bytes) {
@@ -313,10 +349,7 @@ TYPED_TEST(CollectionConformance, adding_under_a_short_heap_takes_or_refuses_who
 // The containers unit registers every kind: the record with this kind's descriptor stores it
 // and loads it back as an object of this very kind, equal to it.
 TYPED_TEST(CollectionConformance, round_trips_through_its_registration_record) {
-  StartContainersUnit();
-  const RegistrationRecordType* Record = nullptr;
-  for (const RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr; R = R->NextRecord)
-    if (R->TypeLink == &TypeParam::Descriptor) Record = R;
+  const RegistrationRecordType* Record = TestFixture::RecordOfKind();
   ASSERT_NE(Record, nullptr);
   this->AddValues({12, 7, 30});
   MemoryStream S;
@@ -334,6 +367,74 @@ TYPED_TEST(CollectionConformance, round_trips_through_its_registration_record) {
   Loaded->Free();
   S.Done();
   EXPECT_FALSE(ContainerError);
+}
+
+// A stored form that the stream ends inside, wherever that is (the header, the stored count,
+// an element, before an element), loads through the kind's registration record as no
+// object or as the elements it held whole (a text keeps a line cut short too), and either
+// way records the error: a form cut short never passes for a whole one.
+TYPED_TEST(CollectionConformance, a_stored_form_cut_short_loads_what_it_held_and_records_it) {
+  const RegistrationRecordType* Record = TestFixture::RecordOfKind();
+  ASSERT_NE(Record, nullptr);
+  // The stored form of an empty collection ends with the count.
+  const std::size_t CountAt = ContainerTest::Stored(this->C).size() - 2;
+  constexpr std::size_t Stored = 3;
+  this->AddValues({11, 22, 33});
+  const std::vector<std::uint64_t> Values = this->Values();
+  const std::vector<Byte> Form = ContainerTest::Stored(this->C);
+  const std::size_t ItemsAt = CountAt + 2;
+  const std::size_t Each = (Form.size() - ItemsAt) / Stored;
+  ASSERT_EQ(ItemsAt + Stored * Each, Form.size()) << "elements of one stored length";
+  // The pointer list and the hash table take their item size from the length of what follows
+  // the count, which the form does not hold otherwise.
+  constexpr bool SizedByLength = std::is_base_of_v<PointerListObjectType, TypeParam>;
+  constexpr bool KeepsCutLine = std::is_same_v<TypeParam, TextObjectType>;
+  const std::size_t Blocks = this->Heap().Blocks();
+  for (std::size_t Length = 0; Length <= Form.size(); ++Length) {
+    const std::size_t Past = Length < ItemsAt ? 0 : Length - ItemsAt;
+    const std::size_t Whole = Past / Each;
+    SCOPED_TRACE(testing::Message()
+                 << "the first " << Length << " of " << Form.size() << " bytes: "
+                 << (Length < CountAt  ? "inside the header"
+                     : Length < ItemsAt ? "inside the stored count"
+                     : Past % Each == 0 ? "before element " + std::to_string(Whole + 1)
+                                        : "inside element " + std::to_string(Whole + 1)));
+    const bool Cut = Length < Form.size();
+    MemoryStream S;
+    ContainerTest::Fill(S, std::vector<Byte>(Form.begin(), Form.begin() + static_cast<long>(Length)));
+    ContainerError = false;
+    ObjectType* Loaded = Record->Load(&S);
+    S.Done();
+    auto* L = static_cast<TypeParam*>(Loaded);
+    if (SizedByLength && Cut && !ContainerError && Length >= ItemsAt &&
+        (Length - ItemsAt) % Stored == 0) {
+      // What is left divides into as many smaller items: the one cut that can pass unseen.
+      ASSERT_NE(L, nullptr);
+      EXPECT_EQ(L->Count(), Stored);
+      EXPECT_EQ(L->GetSize(0), (Length - ItemsAt) / Stored);
+    } else {
+      EXPECT_EQ(ContainerError, Cut);
+      if (L != nullptr) {
+        EXPECT_EQ(Loaded->TypeLink(), &TypeParam::Descriptor);
+        if (!SizedByLength) {
+          std::vector<std::uint64_t> Got;
+          for (Word I = 1; I <= L->Count(); ++I) Got.push_back(this->ValueIn(L->GetPointer(I)));
+          const std::size_t Partial = KeepsCutLine && Past % Each != 0 ? 1 : 0;
+          ASSERT_EQ(Got.size(), std::min(Stored, Whole + Partial));
+          for (std::size_t I = 0; I < std::min(Whole, Stored); ++I) EXPECT_EQ(Got[I], Values[I]);
+        }
+      } else {
+        EXPECT_TRUE(Cut) << "the whole form loads";
+      }
+    }
+    if (L != nullptr) {
+      if (!Cut) {
+        EXPECT_TRUE(Loaded->IsEqual(&this->C));
+      }
+      Loaded->Free();
+    }
+    EXPECT_EQ(this->Heap().Blocks(), Blocks) << "a cut load gives back what it took";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -69,6 +70,91 @@ TEST_F(CollectionTest, a_stopped_walk_answers_the_element_after_the_one_that_sto
   // Past either end of the list there is no element.
   EXPECT_EQ(L.ForEachInRange(1, 5, StopAt(5)), nullptr);
   EXPECT_EQ(L.ForEachInRange(5, 1, StopAt(1)), nullptr);
+  EXPECT_FALSE(ContainerError);
+  L.Done();
+}
+
+// Where the actions that cannot carry a reference of their own (a function, a lambda without
+// captures) write what they meet; each stops the walk at the byte 3.
+std::vector<Byte>* Heard = nullptr;
+void HearUntilThree(void* P, bool& Continue) {
+  Heard->push_back(*static_cast<Byte*>(P));
+  Continue = *static_cast<Byte*>(P) != 3;
+}
+struct Hearer {
+  void operator()(void* P, bool& Continue) const { HearUntilThree(P, Continue); }
+};
+// A function object that counts its calls in itself: what it learns shows that the walk
+// called the caller's object, not a copy of it.
+struct CountingHearer {
+  int Calls = 0;
+  void operator()(void* P, bool& Continue) {
+    ++Calls;
+    HearUntilThree(P, Continue);
+  }
+};
+
+constexpr auto WithoutCaptures = [](void*, bool&) {};
+constexpr auto OfAnotherSignature = [](void*) {};
+static_assert(std::is_convertible_v<decltype(WithoutCaptures), ItemAction>,
+              "a lambda without captures is an action");
+static_assert(!std::is_convertible_v<decltype(OfAnotherSignature), ItemAction>,
+              "a callable of another signature is not");
+static_assert(!std::is_convertible_v<void (*)(int), ItemAction>);
+
+TEST_F(CollectionTest, every_callable_of_the_action_signature_is_an_action) {
+  using Walk = std::function<void(ArrayListObjectType&)>;
+  CountingHearer Counter;
+  int MutableCalls = 0;
+  const std::pair<const char*, Walk> Cases[] = {
+      {"a lambda without captures",
+       [](ArrayListObjectType& L) { L.ForEach([](void* P, bool& Go) { HearUntilThree(P, Go); }); }},
+      {"a generic lambda without captures",
+       [](ArrayListObjectType& L) { L.ForEach([](auto* P, bool& Go) { HearUntilThree(P, Go); }); }},
+      {"a lambda with captures",
+       [](ArrayListObjectType& L) {
+         std::vector<Byte>& Into = *Heard;
+         L.ForEach([&Into](void* P, bool& Go) {
+           Into.push_back(*static_cast<Byte*>(P));
+           Go = Into.back() != 3;
+         });
+       }},
+      {"a mutable lambda kept by the caller",
+       [&MutableCalls](ArrayListObjectType& L) {
+         auto Action = [Calls = 0, &MutableCalls](void* P, bool& Go) mutable {
+           MutableCalls = ++Calls;
+           HearUntilThree(P, Go);
+         };
+         L.ForEach(Action);
+       }},
+      {"a function", [](ArrayListObjectType& L) { L.ForEach(HearUntilThree); }},
+      {"a function pointer", [](ArrayListObjectType& L) { L.ForEach(&HearUntilThree); }},
+      {"a function object", [](ArrayListObjectType& L) { L.ForEach(Hearer{}); }},
+      {"a const function object",
+       [](ArrayListObjectType& L) {
+         const Hearer H;
+         L.ForEach(H);
+       }},
+      {"a function object with state", [&Counter](ArrayListObjectType& L) { L.ForEach(Counter); }},
+      {"an action made first and passed on",
+       [](ArrayListObjectType& L) {
+         // The lambda is gone once the action is made: the action keeps its function.
+         const ItemAction Action = [](void* P, bool& Go) { HearUntilThree(P, Go); };
+         L.ForEach(Action);
+       }},
+  };
+  ArrayListObjectType L;
+  Make(L, {1, 2, 3, 4});
+  for (const auto& [Name, Run] : Cases) {
+    SCOPED_TRACE(Name);
+    std::vector<Byte> Seen;
+    Heard = &Seen;
+    Run(L);
+    EXPECT_EQ(Seen, (std::vector<Byte>{1, 2, 3}));
+  }
+  Heard = nullptr;
+  EXPECT_EQ(Counter.Calls, 3);
+  EXPECT_EQ(MutableCalls, 3);
   EXPECT_FALSE(ContainerError);
   L.Done();
 }

@@ -124,19 +124,23 @@ TEST_F(MemoryNodeObjectTypeTest, set_data_taken_from_the_nodes_own_bytes) {
   }
 }
 
-TEST_F(MemoryNodeObjectTypeTest, refused_set_data_records_the_error_and_keeps_the_old_bytes) {
+// Both record the memory block error: no bytes are refused and change nothing, while no
+// source leaves the node without data.
+TEST_F(MemoryNodeObjectTypeTest, set_data_of_no_bytes_or_from_no_source_records_the_error) {
   struct Case {
     const char* Name;
     Data Before;
     bool NullData;
     Word Size;
+    Data After;
   };
   const Case Cases[] = {
-      {"null data of the size held", "abcd"sv, true, 4},
-      {"null data of another size", "abcd"sv, true, 6},
-      {"no bytes", "abcd"sv, false, 0},
-      {"null data into a node without data", None, true, 4},
-      {"no bytes into a node without data", None, false, 0},
+      {"null data of the size held", "abcd"sv, true, 4, None},
+      {"null data of another size", "abcd"sv, true, 6, None},
+      {"null data of no bytes", "abcd"sv, true, 0, None},
+      {"no bytes", "abcd"sv, false, 0, "abcd"sv},
+      {"null data into a node without data", None, true, 4, None},
+      {"no bytes into a node without data", None, false, 0, None},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -146,7 +150,9 @@ TEST_F(MemoryNodeObjectTypeTest, refused_set_data_records_the_error_and_keeps_th
     N.SetData(C.NullData ? nullptr : "xyzxyz", C.Size);
     EXPECT_TRUE(MemoryBlockError);
     std::string S;
-    EXPECT_EQ(Held(N, S), C.Before);
+    EXPECT_EQ(Held(N, S), C.After);
+    EXPECT_EQ(N.GetSize(), C.After ? C.After->size() : 0u);
+    EXPECT_EQ(N.GetPointer(0) == nullptr, !C.After);
     N.Done();
     EXPECT_EQ(PC.Heap().Blocks(), 0u);
   }

@@ -245,12 +245,16 @@ TEST_F(TextTest, the_streams_own_read_line_is_not_what_reads_the_lines) {
   EXPECT_EQ(S.ReadLine().Length(), 0) << "ReadLine keeps its own rule for other callers";
   S.Seek(0);
   bool Delivered = false;
-  EXPECT_EQ(ReadTextLine(&S, Delivered).Str(), std::string(254, 'b'));
+  bool Cut = true;
+  EXPECT_EQ(ReadTextLine(&S, Delivered, Cut).Str(), std::string(254, 'b'));
   EXPECT_TRUE(Delivered);
+  EXPECT_FALSE(Cut);
   EXPECT_TRUE(S.IsEOF());
   S.Done();
 }
 
+// A load that ends before the count, or on a line the stream ends inside, keeps the lines it
+// read and records the error: a stream cut short never passes for a whole one.
 TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stream_ends) {
   struct Case {
     const char* Name;
@@ -258,24 +262,34 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
     Word Count;
     LineList Lines;
     std::size_t Left;  // bytes not read
+    bool Short;        // the stream ended before the count, or inside the last line read
   };
   const Case Cases[] = {
-      {"count reached first", "a\r\nb\r\nc\r\n", 2, {"a", "b"}, 3},
-      {"stream ends first", "a\r\nb\r\n", 5, {"a", "b"}, 0},
-      {"a last line without its line end", "a\r\nlast", 5, {"a", "last"}, 0},
-      {"an empty stream", "", 3, {}, 0},
-      {"empty lines", "\r\n\r\n", 2, {"", ""}, 0},
+      {"count reached first", "a\r\nb\r\nc\r\n", 2, {"a", "b"}, 3, false},
+      {"count reached at the end of the stream", "a\r\nb\r\n", 2, {"a", "b"}, 0, false},
+      {"stream ends first", "a\r\nb\r\n", 5, {"a", "b"}, 0, true},
+      {"a last line without its line end", "a\r\nlast", 5, {"a", "last"}, 0, true},
+      {"a last line without its line end, the count reached", "a\r\nlast", 2, {"a", "last"}, 0,
+       true},
+      {"a last line without its LF", "a\r\nb\r", 2, {"a", "b\r"}, 0, true},
+      {"an empty stream", "", 3, {}, 0, true},
+      {"an empty stream, count 0", "", 0, {}, 0, false},
+      {"empty lines", "\r\n\r\n", 2, {"", ""}, 0, false},
       {"a line longer than 255 goes on in the next element",
        std::string(300, 'x') + "\r\ny\r\n",
        3,
        {std::string(255, 'x'), std::string(45, 'x'), "y"},
-       0},
+       0,
+       false},
+      {"a line of 255 and its line end", std::string(255, 'x') + "\r\n", 1,
+       {std::string(255, 'x')}, 0, false},
       {"a line of 256 without its line end",
        std::string(256, 'x'),
        3,
        {std::string(255, 'x'), "x"},
-       0},
-      {"count 0", "a\r\n", 0, {}, 3},
+       0,
+       true},
+      {"count 0", "a\r\n", 0, {}, 3, false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -287,7 +301,7 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
     T.LoadItems(&S, C.Count);
     EXPECT_EQ(Lines(T), C.Lines);
     EXPECT_EQ(static_cast<std::size_t>(S.GetSize() - S.GetPos()), C.Left);
-    EXPECT_FALSE(ContainerError);
+    EXPECT_EQ(ContainerError, C.Short);
     S.Done();
     T.Done();
   }

@@ -138,6 +138,11 @@ TEST_F(KeysAhead, a_key_typed_during_an_animation_moves_on_once_it_is_over) {
   };
   EXPECT_NE(RowLeft("Formatted lines", 12).find("Names in any case"), std::string::npos)
       << "its last line";
+  // Each caption says what its line shows: two delimiters together are an empty field.
+  const std::string Empty = RowLeft("Formatted lines", 11);
+  EXPECT_NE(Empty.find("An empty field (two delimiters) writes nothing: ab"), std::string::npos)
+      << Empty;
+  EXPECT_EQ(Empty.find('@'), std::string::npos) << Empty;
   EXPECT_NE(RowLeft("A window captured, moved and put back", 6).find("I am a captured box"),
             std::string::npos)
       << "the box back home";

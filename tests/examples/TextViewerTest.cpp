@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "containers/TextObjectType.h"
 #include "examples/FileStreamObjectType.h"
+#include "examples/LineTextObjectType.h"
 #include "examples/TextViewer.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
@@ -79,13 +79,23 @@ class TextViewerTest : public OnMachine {
     });
   }
 
-  int Run(const std::string& Path, TextViewerTiming Timing = {}) {
+  int Run(const std::string& Path, TextViewerTiming Timing = {}, const char* Name = "viewer.txt") {
     std::string Problem;
     const int File = OpenForReading(Path.c_str(), Problem);
     EXPECT_GE(File, 0) << Problem;
     StartUnits();
     Used = PC.Heap().Used();
-    return TextViewerProgram(File, "viewer.txt", Timing);
+    return TextViewerProgram(File, Name, Timing);
+  }
+
+  // The title row, and the scroll bar's track (rows 3 to 23 of column 80), as they first
+  // show; then Escape.
+  void LookThenEnd() {
+    User.After(3).Do([this](platform::Machine& M) {
+      SeenTitle = Trimmed(M.RowText(1));
+      for (int Row = 3; Row <= 23; ++Row) SeenTrack += static_cast<char>(M.CharAt(80, Row));
+    });
+    User.After(4).Type(platform::Keys::Escape);
   }
 
   // The first line shown, after each change of the screen.
@@ -113,7 +123,23 @@ class TextViewerTest : public OnMachine {
   platform::HeadlessFrontEnd User{PC, 20000};
   std::vector<std::string> Views;
   std::size_t Used = 0;
+  std::string SeenTitle;
+  std::string SeenTrack;
 };
+
+// The lines of T in order.
+std::vector<std::string> LinesOf(LineTextObjectType& T) {
+  std::vector<std::string> Got;
+  for (Word I = 1; I <= T.Count(); ++I) {
+    ShortString L;
+    T.GetItem(I, &L);
+    Got.push_back(L.Str());
+  }
+  return Got;
+}
+
+constexpr char TrackCell = '\xB1';
+constexpr char ThumbCell = '\xDB';
 
 }  // namespace
 
@@ -199,13 +225,170 @@ TEST_F(TextViewerTest, a_file_larger_than_the_memory_shows_what_fit) {
   ExpectEndedClean();
 }
 
-TEST_F(TextViewerTest, an_empty_file_shows_no_lines) {
+TEST_F(TextViewerTest, a_file_of_long_lines_larger_than_the_memory_shows_what_fit) {
+  // Every line three pieces: the heap runs out at each of them in turn somewhere.
+  std::string Big;
+  for (int I = 0; I < 2000; ++I) Big += std::string(600, static_cast<char>('a' + I % 26)) + "\n";
+  const TempFile F(Big);
+  LookThenEnd();
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_NE(SeenTitle.find("(the rest did not fit in memory)"), std::string::npos) << SeenTitle;
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, an_empty_file_shows_no_lines_and_no_thumb) {
   const TempFile F("");
-  User.After(3).Type(PageDown).Type(End);
-  User.After(6).Type(platform::Keys::Escape);
+  User.After(3).Do([this](platform::Machine& M) {
+    for (int Row = 3; Row <= 23; ++Row) SeenTrack += static_cast<char>(M.CharAt(80, Row));
+  });
+  User.After(4).Type(PageDown).Type(End);
+  User.After(5).MoveToCell(80, 10).Click(0);  // the track: nothing to scroll
+  User.After(8).Type(platform::Keys::Escape);
   EXPECT_EQ(Run(F.Path), 0);
   ASSERT_FALSE(Views.empty());
   EXPECT_NE(Views.front().find("Lines 0 of 0"), std::string::npos) << Views.front();
+  EXPECT_EQ(Views.size(), 1u) << "nothing moved";
+  EXPECT_EQ(SeenTrack, std::string(21, TrackCell)) << "the track alone";
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, a_file_of_one_page_has_a_thumb_over_the_whole_track) {
+  const TempFile F(Numbered(5));
+  LookThenEnd();
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_EQ(SeenTrack, std::string(21, ThumbCell));
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, a_nul_byte_in_the_first_block_is_what_makes_a_file_not_text) {
+  struct Case {
+    const char* Name;
+    std::string Content;
+    bool Text;
+  };
+  std::string Late(TextTestBytes, 'x');
+  Late[100] = '\n';
+  const Case Cases[] = {
+      {"a NUL in the first line",
+       std::string("\x7F"
+                   "ELF\0\x01\nrest\n",
+                   11),
+       false},
+      {"a NUL as the last byte looked at", std::string(TextTestBytes - 1, 'a') + '\0', false},
+      {"a NUL past the first block", Late + '\0' + "\n", true},
+      {"bytes above 127 without a NUL", "caf\xE9\n\xFF\xFE\n", true},
+      {"nothing", "", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TempFile F(C.Content);
+    std::string Problem;
+    FileStreamObjectType S;
+    ASSERT_TRUE(S.InitDescriptor(OpenForReading(F.Path.c_str(), Problem)));
+    S.Seek(5);
+    EXPECT_EQ(LooksLikeText(S), C.Text);
+    EXPECT_EQ(S.GetPos(), 0) << "left at the start, for the lines to be read";
+    S.Done();
+  }
+}
+
+TEST_F(TextViewerTest, a_file_that_is_not_text_says_so_in_the_title_and_is_shown) {
+  const TempFile F(
+      std::string("\x7F"
+                  "ELF\0\x02\nsecond\n",
+                  14));
+  LookThenEnd();
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_EQ(SeenTitle, " viewer.txt - 2 lines, sorted; not a text file, shown as it is");
+  ASSERT_FALSE(Views.empty());
+  EXPECT_EQ(Views.front().substr(0, 9), "second | ") << "its lines shown, sorted";
+  EXPECT_NE(Views.front().find("Lines 1-2 of 2"), std::string::npos) << Views.front();
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, a_long_name_gives_up_its_start_so_that_the_title_says_all) {
+  const TempFile F(std::string("\0\n", 2));
+  const std::string Name = "/a/very/deep/folder/" + std::string(60, 'd') + "/file.bin";
+  LookThenEnd();
+  EXPECT_EQ(Run(F.Path, {}, Name.c_str()), 0);
+  EXPECT_EQ(SeenTitle.size(), 80u) << SeenTitle;
+  EXPECT_EQ(SeenTitle.substr(0, 4), " ...") << SeenTitle;
+  EXPECT_NE(SeenTitle.find("/file.bin - 1 line, sorted; not a text file, shown as it is"),
+            std::string::npos)
+      << SeenTitle;
+  ExpectEndedClean();
+}
+
+TEST_F(TextViewerTest, a_long_line_is_sorted_whole_and_its_pieces_stay_together) {
+  const std::string M255(255, 'm');
+  const std::string Long3 = std::string(255, 'c') + std::string(255, 'c') + "end";
+  // Lines that share their first 255 characters sort by what follows; one that ends there
+  // comes first.
+  const std::string Content = M255 + "zz\n" + "a\n" + M255 + "bb\n" + M255 + "\n" + Long3 + "\n" +
+                              "zzz\n" + M255 + "zz\n" + "\t" + M255 + "\n";
+  const std::vector<std::string> Sorted = {
+      std::string(8, ' ') + std::string(247, 'm'),  // the tab's line, its 8 columns first
+      std::string(8, 'm'),
+      "a",
+      std::string(255, 'c'),
+      std::string(255, 'c'),
+      "end",
+      M255,
+      M255,
+      "bb",
+      M255,
+      "zz",
+      M255,
+      "zz",
+      "zzz",
+  };
+  const TempFile F(Content);
+  for (const Byte Method : {SortByMerge, SortByQuick}) {
+    SCOPED_TRACE(Method);
+    std::string Problem;
+    FileStreamObjectType S;
+    ASSERT_TRUE(S.InitDescriptor(OpenForReading(F.Path.c_str(), Problem)));
+    LineTextObjectType T;
+    ASSERT_TRUE(T.Init());
+    ASSERT_TRUE(ReadFileLines(S, T));
+    S.Done();
+    T.Sort(OrderAscending, Method);
+    EXPECT_EQ(LinesOf(T), Sorted);
+    EXPECT_TRUE(T.IsSorted(OrderAscending));
+    EXPECT_FALSE(T.IsSorted(OrderDescending));
+    // Descending, the lines turn round and each keeps its pieces in their order.
+    T.Sort(OrderDescending, Method);
+    const std::vector<std::string> Descending = {"zzz",
+                                                 M255,
+                                                 "zz",
+                                                 M255,
+                                                 "zz",
+                                                 M255,
+                                                 "bb",
+                                                 M255,
+                                                 std::string(255, 'c'),
+                                                 std::string(255, 'c'),
+                                                 "end",
+                                                 "a",
+                                                 std::string(8, ' ') + std::string(247, 'm'),
+                                                 std::string(8, 'm')};
+    EXPECT_EQ(LinesOf(T), Descending);
+    EXPECT_TRUE(T.IsSorted(OrderDescending));
+    T.Done();
+    EXPECT_EQ(PC.Heap().Blocks(), 0u) << "every piece given back";
+  }
+}
+
+TEST_F(TextViewerTest, the_viewer_shows_a_long_lines_continuation_right_after_it) {
+  const TempFile F("b\n" + std::string(255, 'a') + "tail\n" + "c\n");
+  LookThenEnd();
+  std::vector<std::string> Rows;
+  User.After(3).Do([&Rows](platform::Machine& M) {
+    for (int Row = 2; Row <= 5; ++Row) Rows.push_back(Trimmed(M.RowText(Row, 1, 79)));
+  });
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_EQ(Rows, (std::vector<std::string>{std::string(79, 'a'), "tail", "b", "c"}));
+  EXPECT_NE(SeenTitle.find("4 lines, sorted"), std::string::npos) << SeenTitle;
   ExpectEndedClean();
 }
 
@@ -233,7 +416,7 @@ TEST_F(TextViewerTest, file_lines_are_read_whatever_their_line_ends) {
     FileStreamObjectType S;
     ASSERT_TRUE(S.InitDescriptor(OpenForReading(F.Path.c_str(), Problem)));
     EXPECT_EQ(S.GetSize(), static_cast<Long>(C.Content.size()));
-    TextObjectType T;
+    LineTextObjectType T;
     ASSERT_TRUE(T.Init());
     EXPECT_TRUE(ReadFileLines(S, T));
     std::vector<std::string> Got;
@@ -282,30 +465,41 @@ TEST_F(TextViewerTest, only_a_regular_file_is_opened) {
   EXPECT_EQ(OpenForReading(TempPath("no-such-file").c_str(), Problem), -1);
   EXPECT_EQ(Problem, "No such file or directory");
   EXPECT_EQ(OpenForReading(testing::TempDir().c_str(), Problem), -1);
-  EXPECT_EQ(Problem, "is a directory");
+  EXPECT_EQ(Problem, "Is a directory");
   EXPECT_EQ(OpenForReading("", Problem), -1);
+  EXPECT_EQ(Problem, "No such file or directory");
   const std::string Fifo = TempPath("fifo");
   ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
   EXPECT_EQ(OpenForReading(Fifo.c_str(), Problem), -1) << "refused, without waiting for a writer";
-  EXPECT_EQ(Problem, "not a regular file");
+  EXPECT_EQ(Problem, "Not a regular file");
   std::remove(Fifo.c_str());
 }
 
-// The program itself: a file it cannot open is one line on the standard error and exit code 1.
-TEST(TextViewerProgram, a_missing_or_unreadable_file_is_a_one_line_error_and_exit_code_1) {
+// The program itself: a file it cannot open is one line on the standard error and exit code
+// 1; a command line it cannot take, one line and exit code 2.
+TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_line_error) {
   struct Case {
     const char* Name;
     std::vector<std::string> Arguments;
+    int Code;
     std::string Error;
   };
   const std::string Missing = TempPath("no-such-file");
+  const std::string Try = "; try 'textviewer --help'\n";
   const Case Cases[] = {
-      {"missing", {Missing}, "textviewer: " + Missing + ": No such file or directory\n"},
+      {"missing", {Missing}, 1, "textviewer: " + Missing + ": No such file or directory\n"},
       {"a directory",
        {testing::TempDir()},
-       "textviewer: " + testing::TempDir() + ": is a directory\n"},
-      {"no argument", {}, "usage: textviewer FILE\n"},
-      {"two arguments", {"a", "b"}, "usage: textviewer FILE\n"},
+       1,
+       "textviewer: " + testing::TempDir() + ": Is a directory\n"},
+      {"a device", {"/dev/null"}, 1, "textviewer: /dev/null: Not a regular file\n"},
+      {"no argument", {}, 2, "textviewer: missing FILE" + Try},
+      {"two arguments", {"a", "b"}, 2, "textviewer: unexpected argument 'b'" + Try},
+      {"an option", {"-x", "a"}, 2, "textviewer: unknown option '-x'" + Try},
+      {"a missing file after two dashes",
+       {"--", "-" + Missing},
+       1,
+       "textviewer: -" + Missing + ": No such file or directory\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -325,7 +519,7 @@ TEST(TextViewerProgram, a_missing_or_unreadable_file_is_a_one_line_error_and_exi
     int Status = 0;
     ASSERT_EQ(waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 1);
+    EXPECT_EQ(WEXITSTATUS(Status), C.Code);
     std::string Said;
     if (std::FILE* Err = std::fopen(ErrorPath.c_str(), "rb")) {
       char Buf[512];

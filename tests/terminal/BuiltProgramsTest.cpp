@@ -1,6 +1,6 @@
-// The built mousetest and screendemo as a user starts them: each in a process of its own
-// with a pseudo-terminal as its controlling terminal, standard input and output, and a
-// chosen environment (TERM, locale): their options, a terminal that cannot show them, the
+// The built mousetest, screendemo and textviewer as a user starts them: each in a process of
+// its own with a pseudo-terminal as its controlling terminal, standard input and output, and
+// a chosen environment (TERM, locale): their options, a terminal that cannot show them, the
 // locale's character set, and a terminal of 80 x 24 that grows when asked or does not.
 
 #include <fcntl.h>
@@ -16,7 +16,10 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,13 +194,45 @@ bool HaveUtf8Locale() {
   return true;
 }
 
+// A text file of its own in the temporary folder, removed at the end; Name is its name
+// there, or the path in the current folder where Here.
+class TextFile {
+ public:
+  explicit TextFile(const std::string& Content, const std::string& Name = "lines.txt",
+                    bool Here = false)
+      : Path((Here ? std::string() : testing::TempDir()) + Name + "-" +
+             std::to_string(::getpid())) {
+    std::ofstream(Path, std::ios::binary) << Content;
+  }
+  ~TextFile() { std::remove(Path.c_str()); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  const std::string Path;
+};
+
+const TextFile& SomeLines() {
+  static const TextFile F("beta\nalpha\n");
+  return F;
+}
+
 struct Program {
   const char* Name;
   const char* Binary;
+  const char* Usage;     // the first line of its help
   const char* HowToEnd;  // said in its help
+  bool TakesFile;        // runs on SomeLines()
+  // The arguments that make it run.
+  std::vector<std::string> Run() const {
+    return TakesFile ? std::vector<std::string>{SomeLines().Path} : std::vector<std::string>{};
+  }
 };
-const Program Programs[] = {{"mousetest", MOUSETEST_BINARY, "press any key"},
-                            {"screendemo", SCREENDEMO_BINARY, "Escape"}};
+const Program Programs[] = {
+    {"mousetest", MOUSETEST_BINARY, "Usage: mousetest [--help | --version]\n", "press any key",
+     false},
+    {"screendemo", SCREENDEMO_BINARY, "Usage: screendemo [--help | --version]\n", "Escape", false},
+    {"textviewer", TEXTVIEWER_BINARY, "Usage: textviewer [--help | --version] [--] FILE\n",
+     "Escape ends it", true},
+};
 
 }  // namespace
 
@@ -206,19 +241,35 @@ TEST(BuiltPrograms, each_option_answers_without_taking_the_terminal_over) {
     struct Case {
       std::vector<std::string> Arguments;
       int Code;
-      std::string Out;    // the start of standard output
-      std::string Error;  // all of standard error
+      std::string Out;       // the start of standard output
+      std::string Error;     // all of standard error
+      bool WithFile = true;  // after the arguments that make it run
     };
     const std::string Name = P.Name;
-    const Case Cases[] = {
-        {{"--help"}, 0, "Usage: " + Name + " [--help | --version]\n", ""},
+    const std::string Try = "; try '" + Name + " --help'\n";
+    std::vector<Case> Cases = {
+        {{"--help"}, 0, P.Usage, ""},
         {{"--version"}, 0, Name + " " + std::string(platform::ProgramVersion()) + "\n", ""},
-        {{"--bogus"}, 2, "", Name + ": unknown option '--bogus'; try '" + Name + " --help'\n"},
-        {{"extra"}, 2, "", Name + ": unexpected argument 'extra'; try '" + Name + " --help'\n"},
+        {{"--bogus"}, 2, "", Name + ": unknown option '--bogus'" + Try},
+        {{"-x"}, 2, "", Name + ": unknown option '-x'" + Try},
+        {{"extra"}, 2, "", Name + ": unexpected argument 'extra'" + Try},
+        // An argument in error is an error, whatever else the line asks for.
+        {{"--help", "extra"}, 2, "", Name + ": unexpected argument 'extra'" + Try},
+        {{"--version", "-x"}, 2, "", Name + ": unknown option '-x'" + Try},
     };
+    if (P.TakesFile) {
+      // Without its file: an error, unless it is only asked for help.
+      Cases.push_back({{"--help"}, 0, P.Usage, "", false});
+      Cases.push_back({{}, 2, "", Name + ": missing FILE" + Try, false});
+      Cases.push_back({{"--"}, 2, "", Name + ": missing FILE" + Try, false});
+    }
     for (const Case& C : Cases) {
-      SCOPED_TRACE(Name + " " + C.Arguments[0]);
-      Launched Run(P.Binary, C.Arguments, Environment("xterm-256color", "C"));
+      std::vector<std::string> Arguments = C.WithFile ? P.Run() : std::vector<std::string>{};
+      Arguments.insert(Arguments.end(), C.Arguments.begin(), C.Arguments.end());
+      std::string Trace = Name;
+      for (const auto& A : Arguments) Trace += " '" + A + "'";
+      SCOPED_TRACE(Trace);
+      Launched Run(P.Binary, Arguments, Environment("xterm-256color", "C"));
       EXPECT_EQ(Run.Wait(), C.Code);
       const std::string Out = Lines(Run.Output);
       EXPECT_EQ(Out.substr(0, C.Out.size()), C.Out);
@@ -228,7 +279,7 @@ TEST(BuiltPrograms, each_option_answers_without_taking_the_terminal_over) {
       EXPECT_EQ(Run.Errors(), C.Error);
       EXPECT_FALSE(Has(Run.Output, "\x1b[")) << "no escape sequence: the terminal not taken over";
       EXPECT_TRUE(SameSettings(Run.Settings(), Run.Before));
-      if (C.Arguments[0] == "--help") {
+      if (C.Code == 0 && C.Arguments.at(0) == "--help") {
         EXPECT_TRUE(Has(Out, P.HowToEnd)) << Out;
         EXPECT_TRUE(Has(Out, "--version  show the version")) << Out;
         for (std::size_t At = 0, End; At < Out.size(); At = End + 1) {
@@ -240,13 +291,35 @@ TEST(BuiltPrograms, each_option_answers_without_taking_the_terminal_over) {
   }
 }
 
+TEST(BuiltPrograms, textviewer_takes_a_file_named_with_a_dash_after_two_dashes) {
+  const TextFile Dashed("zulu\nyankee\n", "-dashed.txt", true);
+  ASSERT_EQ(Dashed.Path[0], '-');
+  {
+    Launched Run(TEXTVIEWER_BINARY, {Dashed.Path}, Environment("xterm-256color", "C"));
+    EXPECT_EQ(Run.Wait(), 2) << "taken for an option";
+    EXPECT_EQ(Run.Errors(),
+              "textviewer: unknown option '" + Dashed.Path + "'; try 'textviewer --help'\n");
+  }
+  Launched Run(TEXTVIEWER_BINARY, {"--", Dashed.Path}, Environment("xterm-256color", "C"), 80, 25);
+  ScreenModel Model(80, 25);
+  ASSERT_TRUE(Run.ReadUntil([&](const std::string& S) {
+    Model = ScreenModel(80, 25);
+    Model.Feed(S);
+    return Has(Model.RowText(0), "2 lines, sorted") && Has(Model.RowText(1), "yankee");
+  })) << Model.RowText(0);
+  EXPECT_TRUE(Has(Model.RowText(0), " " + Dashed.Path + " - 2 lines")) << Model.RowText(0);
+  Run.Type("\x1b");
+  EXPECT_EQ(Run.Wait(), 0);
+  EXPECT_EQ(Run.Errors(), "");
+}
+
 TEST(BuiltPrograms, without_options_each_runs_and_a_key_ends_it) {
   for (const Program& P : Programs) {
     SCOPED_TRACE(P.Name);
-    Launched Run(P.Binary, {}, Environment("xterm-256color", "C"));
+    Launched Run(P.Binary, P.Run(), Environment("xterm-256color", "C"));
     ASSERT_TRUE(Run.ReadUntilSent(platform::TerminalHost::EnterSequence()));
     ASSERT_TRUE(Run.ReadUntilSent("\x1b[2J")) << "the screen drawn";
-    Run.Type("\x1b");  // Escape: the tester ends at any key, the tour at Escape
+    Run.Type("\x1b");  // Escape: the tester ends at any key, the others at Escape
     EXPECT_EQ(Run.Wait(), 0);
     EXPECT_TRUE(Has(Run.Output, platform::TerminalHost::RestoreSequence()));
     EXPECT_TRUE(SameSettings(Run.Settings(), Run.Before));
@@ -254,17 +327,32 @@ TEST(BuiltPrograms, without_options_each_runs_and_a_key_ends_it) {
   }
 }
 
-TEST(BuiltPrograms, a_dumb_terminal_gets_one_line_saying_what_is_needed_and_is_left_alone) {
-  for (const Program& P : Programs) {
-    SCOPED_TRACE(P.Name);
-    Launched Run(P.Binary, {}, Environment("dumb", "C"));
-    EXPECT_EQ(Run.Wait(), 1);
-    EXPECT_EQ(Run.Errors(), std::string(P.Name) +
-                                ": the terminal (TERM=dumb) cannot move its cursor; needed: an "
-                                "xterm-compatible terminal with cursor addressing and colours\n");
-    EXPECT_EQ(Run.Output, "") << "nothing sent to the terminal";
-    EXPECT_TRUE(SameSettings(Run.Settings(), Run.Before));
-  }
+TEST(BuiltPrograms, a_terminal_that_cannot_show_them_gets_one_line_saying_what_is_needed) {
+  const std::string Needed =
+      "; needed: an xterm-compatible terminal with cursor addressing and colours\n";
+  struct Case {
+    const char* Term;
+    std::string Problem;
+  };
+  const Case Cases[] = {
+      {"dumb", "the terminal (TERM=dumb) cannot move its cursor"},
+      {"", "the terminal's type is not given (TERM is unset or empty)"},
+      {"nosuchterm", "the terminal (TERM=nosuchterm) has no terminfo description"},
+  };
+  for (const Program& P : Programs)
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(P.Name) + " TERM=" + C.Term);
+      Launched Run(P.Binary, P.Run(), Environment(C.Term, "C"));
+      EXPECT_EQ(Run.Wait(), 1);
+      EXPECT_EQ(Run.Errors(), std::string(P.Name) + ": " + C.Problem + Needed);
+      EXPECT_EQ(Run.Output, "") << "nothing sent to the terminal";
+      EXPECT_TRUE(SameSettings(Run.Settings(), Run.Before));
+    }
+  // Without TERM at all, as with it empty.
+  Launched Run(MOUSETEST_BINARY, {}, {"LC_ALL=C", "HOME=/nonexistent"});
+  EXPECT_EQ(Run.Wait(), 1);
+  EXPECT_EQ(Run.Errors(),
+            "mousetest: the terminal's type is not given (TERM is unset or empty)" + Needed);
 }
 
 TEST(BuiltPrograms, the_locales_character_set_decides_how_boxes_are_sent) {
@@ -310,7 +398,7 @@ TEST(BuiltPrograms,
 TEST(BuiltPrograms, a_terminal_that_does_not_grow_gets_the_message_naming_the_program) {
   for (const Program& P : Programs) {
     SCOPED_TRACE(P.Name);
-    Launched Run(P.Binary, {}, Environment("xterm-256color", "C"), 80, 24);
+    Launched Run(P.Binary, P.Run(), Environment("xterm-256color", "C"), 80, 24);
     ASSERT_TRUE(Run.ReadUntilSent("\x1b[8;25;80t"));
     // Nothing happens: the message, then the screen once the user enlarges the window.
     const std::string Message =
@@ -328,5 +416,28 @@ TEST(BuiltPrograms, a_terminal_that_does_not_grow_gets_the_message_naming_the_pr
     Run.Type("\x1b");
     EXPECT_EQ(Run.Wait(), 0);
     EXPECT_EQ(Run.Output.find("\x1b[8;25"), Run.Output.rfind("\x1b[8;25")) << "asked once";
+  }
+}
+
+TEST(BuiltPrograms, a_key_while_the_too_small_message_shows_ends_each_and_reaches_none) {
+  // A key each program would take as its own: not the end of the tester's loop alone.
+  const char* const Keys[] = {"\r", " ", "q"};
+  for (std::size_t I = 0; I < std::size(Programs); ++I) {
+    const Program& P = Programs[I];
+    SCOPED_TRACE(P.Name);
+    Launched Run(P.Binary, P.Run(), Environment("xterm-256color", "C"), 60, 20);
+    ScreenModel Small(60, 20);
+    ASSERT_TRUE(Run.ReadUntil([&](const std::string& S) {
+      Small = ScreenModel(60, 20);
+      Small.Feed(S);
+      return Has(Words(Small), "this one is 60 x 20. Make it larger, or press a key to end.");
+    })) << Words(Small);
+    const std::size_t Shown = Run.Output.size();
+    Run.Type(Keys[I]);
+    EXPECT_EQ(Run.Wait(), 0);
+    EXPECT_EQ(Run.Output.substr(Shown), platform::TerminalHost::RestoreSequence())
+        << "the terminal put back, and nothing drawn before";
+    EXPECT_TRUE(SameSettings(Run.Settings(), Run.Before));
+    EXPECT_EQ(Run.Errors(), "");
   }
 }

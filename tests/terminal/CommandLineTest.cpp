@@ -25,9 +25,19 @@ TEST(CommandLine, each_argument_list_runs_the_program_or_ends_it_with_its_code) 
       {{"--help=all"}, false, 2, "", "demo: unknown option '--help=all'; try 'demo --help'\n"},
       {{"file"}, false, 2, "", "demo: unexpected argument 'file'; try 'demo --help'\n"},
       {{""}, false, 2, "", "demo: unexpected argument ''; try 'demo --help'\n"},
-      // The first argument that ends the program decides.
-      {{"--version", "--bogus"}, false, 0, Version, ""},
+      // An argument in error decides, wherever it is; else the first of the two options.
+      {{"--version", "--bogus"},
+       false,
+       2,
+       "",
+       "demo: unknown option '--bogus'; try 'demo --help'\n"},
+      {{"--help", "extra"}, false, 2, "", "demo: unexpected argument 'extra'; try 'demo --help'\n"},
       {{"--bogus", "--help"}, false, 2, "", "demo: unknown option '--bogus'; try 'demo --help'\n"},
+      {{"--version", "--help"}, false, 0, Version, ""},
+      // "--" ends the options; what follows is an operand, which this program takes none of.
+      {{"--"}, true, 0, "", ""},
+      {{"--", "--help"}, false, 2, "", "demo: unexpected argument '--help'; try 'demo --help'\n"},
+      {{"-"}, false, 2, "", "demo: unexpected argument '-'; try 'demo --help'\n"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Arguments.empty() ? "(none)" : C.Arguments[0]);
@@ -36,6 +46,46 @@ TEST(CommandLine, each_argument_list_runs_the_program_or_ends_it_with_its_code) 
     EXPECT_EQ(O.Code, C.Code);
     EXPECT_EQ(O.Out, C.Out);
     EXPECT_EQ(O.Error, C.Error);
+  }
+}
+
+TEST(CommandLine, a_program_taking_a_file_gets_exactly_one_and_may_name_it_after_two_dashes) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    int Code;  // -1: it runs
+    std::string Operand;
+    std::string Error;
+  };
+  const std::string Try = "; try 'view --help'\n";
+  const Case Cases[] = {
+      {{"notes.txt"}, -1, "notes.txt", ""},
+      {{"--", "-notes.txt"}, -1, "-notes.txt", ""},
+      {{"--", "--"}, -1, "--", ""},
+      {{"-"}, -1, "-", ""},
+      {{""}, -1, "", ""},
+      {{}, 2, "", "view: missing FILE" + Try},
+      {{"--"}, 2, "", "view: missing FILE" + Try},
+      {{"-notes.txt"}, 2, "", "view: unknown option '-notes.txt'" + Try},
+      {{"-x", "a"}, 2, "", "view: unknown option '-x'" + Try},
+      {{"a", "-x"}, 2, "", "view: unknown option '-x'" + Try},
+      {{"a", "b"}, 2, "", "view: unexpected argument 'b'" + Try},
+      {{"a", "--", "b"}, 2, "", "view: unexpected argument 'b'" + Try},
+      {{"a", "b", "--help"}, 2, "", "view: unexpected argument 'b'" + Try},
+      // Help and the version need no file; a file with them is no error.
+      {{"--help"}, 0, "", ""},
+      {{"a", "--version"}, 0, "", ""},
+      {{"--help", "a"}, 0, "", ""},
+  };
+  for (const Case& C : Cases) {
+    std::string Trace;
+    for (const char* A : C.Arguments) Trace += std::string("'") + A + "' ";
+    SCOPED_TRACE(Trace);
+    const auto O = ReadCommandLine("view", "Help text\n", C.Arguments, "FILE");
+    EXPECT_EQ(O.Run, C.Code < 0);
+    EXPECT_EQ(O.Code, C.Code < 0 ? 0 : C.Code);
+    EXPECT_EQ(O.Operand, C.Code < 0 ? C.Operand : "");
+    EXPECT_EQ(O.Error, C.Error);
+    EXPECT_EQ(O.Out.empty(), C.Code != 0);
   }
 }
 

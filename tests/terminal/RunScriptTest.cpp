@@ -86,6 +86,8 @@ TEST(RunScript, gives_the_terminal_back_once_however_the_program_ends) {
       ::ioctl(P.Slave, TIOCSCTTY, 0);
       for (int Fd = 0; Fd <= 2; ++Fd) ::dup2(P.Slave, Fd);
       ::close(P.Master);
+      // The terminal the pty stands for, whatever the tests were started from.
+      ::setenv("TERM", "xterm-256color", 1);
       ::execl("/bin/bash", "bash", RUN_SCRIPT, Program.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

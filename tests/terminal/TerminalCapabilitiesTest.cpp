@@ -149,7 +149,8 @@ TEST_F(Capabilities, what_is_no_description_is_not_read) {
   EXPECT_FALSE(TerminalCapabilities::Read("", Directories).has_value());
 }
 
-TEST_F(Capabilities, terminals_without_cursor_addressing_or_colours_are_refused_in_one_line) {
+TEST_F(Capabilities,
+       terminals_unknown_or_without_cursor_addressing_or_colours_are_refused_in_one_line) {
   const std::string Directory = Install("t", "full", Description{}.Bytes());
   Install("t", "mono", Description{.Colours = -1}.Bytes());
   Install("t", "nocup", Description{.Cup = -1}.Bytes());
@@ -164,9 +165,12 @@ TEST_F(Capabilities, terminals_without_cursor_addressing_or_colours_are_refused_
       "; needed: an xterm-compatible terminal with cursor addressing and colours";
   const Case Cases[] = {
       {"full", {Directory}, nullptr},
-      {"unheard-of", {Directory}, nullptr},
+      // Found, in a form not read here: a terminal the system knows.
       {"broken", {Directory}, nullptr},
-      {"", {Directory}, nullptr},
+      {"nosuchterm", {Directory}, "the terminal (TERM=nosuchterm) has no terminfo description"},
+      {"full", {Root + "/none"}, "the terminal (TERM=full) has no terminfo description"},
+      {"", {Directory}, "the terminal's type is not given (TERM is unset or empty)"},
+      {"../t/f/full", {Directory}, "the terminal (TERM=../t/f/full) has no terminfo description"},
       {"mono", {Directory}, "the terminal (TERM=mono) has no colours"},
       {"nocup", {Directory}, "the terminal (TERM=nocup) cannot move its cursor"},
       {"dumb", {Directory}, "the terminal (TERM=dumb) cannot move its cursor"},

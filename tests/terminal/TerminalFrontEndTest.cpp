@@ -103,9 +103,15 @@ TEST(TerminalFrontEndOpen, refuses_what_is_not_a_terminal_and_writes_nothing) {
 TEST(TerminalFrontEndOpen, refuses_a_terminal_that_cannot_show_the_pc_and_leaves_it_untouched) {
   struct Case {
     const char* Term;
-    bool Opens;
+    const char* Problem;  // null when it opens
   };
-  for (const Case C : {Case{"dumb", false}, Case{"xterm-256color", true}, Case{"", true}}) {
+  const Case Cases[] = {
+      {"dumb", "the terminal (TERM=dumb) cannot move its cursor"},
+      {"xterm-256color", nullptr},
+      {"", "the terminal's type is not given (TERM is unset or empty)"},
+      {"nosuchterm", "the terminal (TERM=nosuchterm) has no terminfo description"},
+  };
+  for (const Case C : Cases) {
     SCOPED_TRACE(C.Term);
     Pty P;
     const termios Before = P.Settings();
@@ -114,11 +120,11 @@ TEST(TerminalFrontEndOpen, refuses_a_terminal_that_cannot_show_the_pc_and_leaves
     O.Term = C.Term;
     std::string Problem;
     auto Terminal = TerminalFrontEnd::Open(PC, P.Slave, P.Slave, O, Problem);
-    EXPECT_EQ(Terminal != nullptr, C.Opens) << Problem;
-    if (C.Opens) continue;
-    EXPECT_EQ(Problem,
-              "the terminal (TERM=dumb) cannot move its cursor; needed: an xterm-compatible "
-              "terminal with cursor addressing and colours");
+    EXPECT_EQ(Terminal != nullptr, C.Problem == nullptr) << Problem;
+    if (C.Problem == nullptr) continue;
+    EXPECT_EQ(Problem, std::string(C.Problem) +
+                           "; needed: an xterm-compatible terminal with cursor addressing and "
+                           "colours");
     EXPECT_EQ(P.Read(100ms), "") << "nothing sent";
     EXPECT_TRUE(SameSettings(P.Settings(), Before));
     EXPECT_EQ(PC.AttachedFrontEnd(), nullptr);
@@ -279,9 +285,6 @@ TEST_F(FrontEnd, a_terminal_too_small_shows_a_message_and_a_resize_draws_everyth
   for (int Row = 0; Row < 20; ++Row) Text += Small.RowText(Row);
   EXPECT_NE(Text.find("this one is 60 x 20"), std::string::npos) << Text;
 
-  P.Type("q");
-  ASSERT_TRUE(PassesUntil([&] { return PC.Keyboard().HasKey(); })) << "a key still gets in";
-
   P.Resize(100, 30);
   ::raise(SIGWINCH);
   Model = ScreenModel(100, 30);
@@ -295,6 +298,51 @@ TEST_F(FrontEnd, a_terminal_too_small_shows_a_message_and_a_resize_draws_everyth
   Small.Feed(PassesUntilOutput());
   EXPECT_TRUE(Small.Unexpected.empty()) << "asked once only: the message at once";
   EXPECT_NE(Words(Small).find("this one is 70 x 30"), std::string::npos) << Words(Small);
+}
+
+TEST_F(FrontEnd, a_key_while_the_message_shows_ends_the_program_and_never_reaches_it) {
+  PassesUntilOutput();
+  P.Type("a");
+  ASSERT_TRUE(PassesUntil([&] { return PC.Keyboard().HasKey(); })) << "the program's key";
+  PC.Keyboard().Clear();
+  P.Resize(60, 20);
+  ::raise(SIGWINCH);
+  EXPECT_EQ(PassesUntilOutput(), "\x1b[8;25;80t");
+  ScreenModel Small(60, 20);
+  Small.Feed(PassesUntilOutput());
+  ASSERT_NE(Words(Small).find("press a key to end"), std::string::npos) << Words(Small);
+  // Each kind of key: a letter, Space, Enter, an arrow's sequence, a lone Escape.
+  for (const char* Key : {"q", " ", "\r", "\x1b[A", "\x1b"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(Key)));
+    EXPECT_EXIT(
+        {
+          P.Type(Key);
+          const auto GiveUp = std::chrono::steady_clock::now() + 2s;
+          while (std::chrono::steady_clock::now() < GiveUp) {
+            Pass();
+            if (PC.Keyboard().HasKey()) std::_Exit(3);  // passed on to the program
+          }
+          std::_Exit(4);  // nothing happened
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string Sent = P.Read(1000ms);
+    EXPECT_NE(Sent.find(platform::TerminalHost::RestoreSequence()), std::string::npos);
+    EXPECT_TRUE(P.Settings().c_lflag & ICANON) << "the terminal put back";
+    // Taken over again for the next key, as the program's terminal would be.
+    Terminal.reset();
+    P.Read(100ms);
+    std::string Problem;
+    Terminal = TerminalFrontEnd::Open(PC, P.Slave, P.Slave, Problem);
+    ASSERT_NE(Terminal, nullptr) << Problem;
+    const auto Until = std::chrono::steady_clock::now() + 1s;
+    std::string Shown;
+    while (Shown.find("press a key") == std::string::npos &&
+           std::chrono::steady_clock::now() < Until) {
+      Pass();
+      Shown += P.Read();
+    }
+    ASSERT_NE(Shown.find("press a key"), std::string::npos) << "the message again";
+  }
 }
 
 TEST_F(FrontEnd, on_exit_the_terminal_is_restored_once) {
