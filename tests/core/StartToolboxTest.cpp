@@ -19,8 +19,8 @@ class StartToolboxTest : public OnMachine {
  protected:
   std::vector<Word> RegisteredIds() const {
     std::vector<Word> Ids;
-    for (const RegistrationRecordType* R = TypeRegistry.FirstRecord; R != nullptr && Ids.size() < 64;
-         R = R->NextRecord)
+    for (const RegistrationRecordType* R = TypeRegistry.FirstRecord;
+         R != nullptr && Ids.size() < 64; R = R->NextRecord)
       Ids.push_back(R->Id);
     return Ids;
   }

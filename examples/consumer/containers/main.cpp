@@ -66,6 +66,7 @@ int main() {
   Check(PC.Heap().Used() == Used, "every block given back to the heap");
   Check(!ContainerError, "no container error");
 
-  std::printf("%s\n", Failures == 0 ? "containers-consumer: all well" : "containers-consumer: failed");
+  std::printf("%s\n",
+              Failures == 0 ? "containers-consumer: all well" : "containers-consumer: failed");
   return Failures == 0 ? 0 : 1;
 }
