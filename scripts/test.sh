@@ -30,6 +30,8 @@ started=$SECONDS
 passed=0              # checks that passed: each test of each build, and each other step
 failed=0              # checks that failed
 summary=()            # the summary's lines, in step order
+tested=0              # builds whose tests ran
+built=()              # builds that built
 skips=$logs/skipped.tsv  # build, reason, test: every skipped test
 : >"$skips"
 
@@ -75,6 +77,7 @@ build_and_test() {
   begin "$name"
   if ! { cmake "$@" && if [ -n "$preset" ]; then cmake --build --preset "$preset" -j "$jobs"; else
     cmake --build "$dir" -j "$jobs"; fi; } >"$log" 2>&1; then
+    printf ' build'
     end FAILED
     show_build_failure "$log"
     failed=$((failed + 1))
@@ -83,6 +86,7 @@ build_and_test() {
   fi
   part build $((SECONDS - t))
   passed=$((passed + 1))
+  built+=("$name")
   local warnings
   warnings=$(grep -c 'warning: ' "$log")
   t=$SECONDS
@@ -92,6 +96,7 @@ build_and_test() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$tlog" 2>&1
   fi
   local status=$? total bad skipped
+  tested=$((tested + 1))
   sep
   part tests $((SECONDS - t))
   total=$(sed -n 's/.*tests failed out of \([0-9]*\)$/\1/p' "$tlog" | tail -n 1)
@@ -193,6 +198,7 @@ fuzz() {
   local log=$logs/fuzz-build.log t=$SECONDS
   if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs"; } >"$log" 2>&1; then
     begin fuzz
+    printf ' build'
     end FAILED
     show_build_failure "$log"
     failed=$((failed + 1))
@@ -218,7 +224,7 @@ build_and_test clang build/clang clang --preset clang
 # The compiler's defaults: no preset, no warnings as errors, the tests and benchmarks built.
 rm -f build/plain/CMakeCache.txt
 build_and_test plain build/plain "" -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release
-if [ -f build/release/CMakeCache.txt ] && [ -f build/release/MouseTesterToolboxConfig.cmake ]; then
+if [[ " ${built[*]} " == *" release "* ]]; then
   step consumer "installed, each header alone, the package, the containers alone, pkg-config" \
     env JOBS="$jobs" scripts/check-consumer.sh build/release
 else
@@ -234,12 +240,13 @@ echo "Summary (every step's whole output in $logs/)"
 for line in "${summary[@]}"; do echo "  $line"; done
 if [ -s "$skips" ]; then
   # Each reason once, with how many tests it skips and in which builds.
-  awk -F '\t' '
+  awk -F '\t' -v tested="$tested" '
     { if (!(($2, $3) in seen)) { seen[$2, $3] = 1; n[$2]++ }
-      if (!(($2, $1) in inb)) { inb[$2, $1] = 1; b[$2] = b[$2] (b[$2] ? ", " : "") $1 }
+      if (!(($2, $1) in inb)) { inb[$2, $1] = 1; nb[$2]++; b[$2] = b[$2] (b[$2] ? ", " : "") $1 }
       if (!($2 in order)) { order[$2] = ++k; reason[k] = $2 } }
     END { for (i = 1; i <= k; i++) { r = reason[i]
-            printf "  %-9s %d x \"%s\" (%s)\n", (i == 1 ? "skipped" : ""), n[r], r, b[r] } }' "$skips"
+            printf "  %-9s %d x \"%s\" (%s)\n", (i == 1 ? "skipped" : ""), n[r], r,
+              (nb[r] == tested ? "in every build" : b[r]) } }' "$skips"
   echo "            (why: README, \"The tests that are skipped\")"
 fi
 printf '  %-9s %d min %d s, JOBS=%s\n' time $((elapsed / 60)) $((elapsed % 60)) "$jobs"
