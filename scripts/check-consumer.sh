@@ -83,13 +83,13 @@ echo "find_package names a missing component: $(grep -o 'MouseTesterToolbox has 
 
 PKG_CONFIG_PATH=$(dirname "$(find "$PREFIX/usr" -name mousetester-toolbox.pc)")
 export PKG_CONFIG_PATH
-# shellcheck disable=SC2046
 # A project's own headers that share the toolbox's folder and file names, each stopping the
 # build when included: the toolbox's headers never reach them.
 (cd "$PREFIX/usr/include/toolbox" && find . -name '*.h') | while read -r h; do
   mkdir -p "$PREFIX/own/$(dirname "$h")"
   echo "#error the project's own $h was included" > "$PREFIX/own/$h"
 done
+# shellcheck disable=SC2046  # pkg-config gives several words
 "$CXX" -std=c++20 -I"$PREFIX/own" examples/consumer/main.cpp -o "$PREFIX/consumer-pc" \
   $(pkg-config --cflags --libs mousetester-toolbox)
 "$PREFIX/consumer-pc" >/dev/null

@@ -35,9 +35,10 @@ built=()              # builds that built
 skips=$logs/skipped.tsv  # build, reason, test: every skipped test
 : >"$skips"
 
-# Progress: "name  part 12 s, part 3 s: ok" on one line as the parts end.
+# Progress: "name      build 12 s, tests 3 s: ok" on one line, each part named as it starts.
 begin() { printf '%-9s' "$1"; }
-part() { printf ' %s %d s' "$1" "$2"; }
+part() { printf ' %s' "$1"; }
+took() { printf ' %d s' "$1"; }
 sep() { printf ','; }
 end() { printf ': %s\n' "$1"; }
 
@@ -75,21 +76,23 @@ build_and_test() {
   shift 3
   local log=$logs/$name-build.log tlog=$logs/$name-tests.log t=$SECONDS
   begin "$name"
+  part build
   if ! { cmake "$@" && if [ -n "$preset" ]; then cmake --build --preset "$preset" -j "$jobs"; else
     cmake --build "$dir" -j "$jobs"; fi; } >"$log" 2>&1; then
-    printf ' build'
     end FAILED
     show_build_failure "$log"
     failed=$((failed + 1))
     summary+=("$(printf '%-9s build FAILED (%s)' "$name" "$log")")
     return
   fi
-  part build $((SECONDS - t))
+  took $((SECONDS - t))
   passed=$((passed + 1))
   built+=("$name")
   local warnings
   warnings=$(grep -c 'warning: ' "$log")
   t=$SECONDS
+  sep
+  part tests
   if [ -n "$preset" ]; then
     ctest --preset "$preset" -j "$jobs" >"$tlog" 2>&1
   else
@@ -97,8 +100,7 @@ build_and_test() {
   fi
   local status=$? total bad skipped
   tested=$((tested + 1))
-  sep
-  part tests $((SECONDS - t))
+  took $((SECONDS - t))
   total=$(sed -n 's/.*tests failed out of \([0-9]*\)$/\1/p' "$tlog" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of [0-9]*$/\1/p' "$tlog" | tail -n 1)
   if [ -z "$total" ]; then
@@ -145,8 +147,9 @@ step() {
   shift 2
   local log=$logs/$name.log t=$SECONDS
   begin "$name"
+  part run
   if "$@" >"$log" 2>&1; then
-    part run $((SECONDS - t))
+    took $((SECONDS - t))
     end ok
     passed=$((passed + 1))
     summary+=("$(printf '%-9s ok: %s' "$name" "$what")")
@@ -165,13 +168,15 @@ script() {
   local name=$1 path=$2 log=$logs/$1.log t=$SECONDS
   begin "$name"
   if [ ! -x "$path" ]; then
+    part "($path is not there)"
     end skipped
     summary+=("$(printf '%-9s skipped: %s is not there' "$name" "$path")")
     return
   fi
+  part run
   JOBS=$jobs "$path" >"$log" 2>&1
   local status=$?
-  part run $((SECONDS - t))
+  took $((SECONDS - t))
   case $status in
     0)
       end ok
@@ -193,29 +198,42 @@ script() {
   esac
 }
 
-# The fuzz harnesses: built as a step of their own, so a failing build shows its errors.
+# The fuzz harnesses: built first, so a failing build shows its errors, then run.
 fuzz() {
   local log=$logs/fuzz-build.log t=$SECONDS
+  begin fuzz
+  part build
   if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs"; } >"$log" 2>&1; then
-    begin fuzz
-    printf ' build'
     end FAILED
     show_build_failure "$log"
     failed=$((failed + 1))
     summary+=("$(printf '%-9s build FAILED (%s)' fuzz "$log")")
     return
   fi
+  took $((SECONDS - t))
   passed=$((passed + 1))
-  step fuzz "the harnesses, each over its seeds and 10,000 inputs more" \
-    env BUILD_JOBS="$jobs" scripts/fuzz.sh --smoke
-  if grep -q 'FOUND' "$logs/fuzz.log"; then
-    for h in $(awk '/FOUND/ { print $1 }' "$logs/fuzz.log"); do
+  log=$logs/fuzz.log
+  t=$SECONDS
+  sep
+  part runs
+  if BUILD_JOBS="$jobs" scripts/fuzz.sh --smoke >"$log" 2>&1; then
+    took $((SECONDS - t))
+    end ok
+    passed=$((passed + 1))
+    summary+=("$(printf '%-9s ok: %d harnesses, each over its seeds and 10,000 inputs more' fuzz \
+      "$(grep -c ' ok$' "$log")")")
+  else
+    end FAILED
+    echo "---- $log"
+    tail -n 30 "$log"
+    awk '/FOUND/ { print $1 }' "$log" | while read -r h; do
       echo "---- build/fuzz/runs/$h.log"
       tail -n 30 "build/fuzz/runs/$h.log"
     done
+    echo "----"
+    failed=$((failed + 1))
+    summary+=("$(printf '%-9s FAILED (%s)' fuzz "$log")")
   fi
-  # The build's time goes with the runs'.
-  summary[-1]=${summary[-1]/ok:/ok ($((SECONDS - t)) s with the build):}
 }
 
 build_and_test release build/release release --preset release
