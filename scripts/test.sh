@@ -104,8 +104,10 @@ build_and_test() {
   total=$(sed -n 's/.*tests failed out of \([0-9]*\)$/\1/p' "$tlog" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of [0-9]*$/\1/p' "$tlog" | tail -n 1)
   if [ -z "$total" ]; then
+    # No count: CTest itself failed (no tests found, a test list that would not load).
     total=0
-    bad=1
+    bad=0
+    status=1
   fi
   sed -n '/^The following tests did not run:/,/^[^[:space:]]/p' "$tlog" |
     sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' >"$logs/$name-skipped.txt"
@@ -120,7 +122,7 @@ build_and_test() {
   local line
   line=$(printf '%-9s %d tests: %d passed, %d failed, %d skipped' "$name" "$total" \
     $((total - bad - skipped)) "$bad" "$skipped")
-  passed=$((passed + total - bad))
+  passed=$((passed + total - bad - skipped))
   failed=$((failed + bad))
   if [ "$status" -ne 0 ] || [ "$bad" -ne 0 ]; then
     end FAILED
@@ -268,6 +270,6 @@ if [ -s "$skips" ]; then
   echo "            (why: README, \"The tests that are skipped\")"
 fi
 printf '  %-9s %d min %d s, JOBS=%s\n' time $((elapsed / 60)) $((elapsed % 60)) "$jobs"
-echo "  (passed and failed count each test of each build and each other step)"
+echo "  (counted: each test of each build, skipped ones aside, and each build and other step)"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
