@@ -10,8 +10,9 @@
 #
 # Each step's whole output goes to build/logs/<step>.log; the screen gets a line of progress
 # for each step, every failure's output (the failing build's errors, each failing test's
-# output), and one summary at the end, whose last line is "N passed, N failed". The exit
-# status is 1 when anything failed. JOBS=N limits the parallel jobs (all cores unless told).
+# output), and one summary at the end, whose last line is "N passed, N failed": each test of
+# each build (skipped ones in neither), each build and each other step. The exit status is 1
+# when anything failed. JOBS=N limits the parallel jobs (all cores unless told).
 #
 # A later step is one more line at the end of the steps below: `script NAME PATH` runs the
 # script PATH when it is there and executable, logs it as NAME, and takes its exit status 77
@@ -270,6 +271,5 @@ if [ -s "$skips" ]; then
   echo "            (why: README, \"The tests that are skipped\")"
 fi
 printf '  %-9s %d min %d s, JOBS=%s\n' time $((elapsed / 60)) $((elapsed % 60)) "$jobs"
-echo "  (counted: each test of each build, skipped ones aside, and each build and other step)"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
