@@ -4,74 +4,20 @@
 // and follows the scripted user's mouse. It says what it found and answers 0 when all of it held.
 
 #include <toolbox/containers/VirtualListObjectType.h>
-#include <toolbox/core/RegisterObjectType.h>
+#include <toolbox/core/StartToolbox.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
-#include <toolbox/io/SpeakerObjectType.h>
-#include <toolbox/io/StreamObjectType.h>
 #include <toolbox/platform/Machine.h>
 #include <toolbox/platform/headless/HeadlessFrontEnd.h>
 #include <toolbox/screen/ScreenObjectType.h>
 #include <toolbox/screen/WindowObjectType.h>
-#include <toolbox/strings/StringFunctions.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
+
+#include "VectorStream.h"
 
 namespace {
-
-// The toolbox has no concrete stream; this one keeps its bytes in memory.
-class VectorStream : public StreamObjectType {
- public:
-  static const TypeDescriptor Descriptor;
-
-  bool Init() {
-    StreamObjectType::Init();
-    Position = 0;
-    Mode = 2;  // read and write
-    return true;
-  }
-  void Read(void* Buf, Word Count) override {
-    Moved = 0;
-    if (Position < GetSize())
-      Moved = static_cast<Word>(std::min<Long>(Count, GetSize() - Position));
-    std::memcpy(Buf, Bytes.data() + Position, Moved);
-    Position += Moved;
-  }
-  void Write(const void* Buf, Word Count) override {
-    const auto End = static_cast<std::size_t>(Position) + Count;
-    if (End > Bytes.size()) Bytes.resize(End);
-    std::memcpy(Bytes.data() + Position, Buf, Count);
-    Position += Count;
-  }
-  void Seek(Long Pos) override { Position = std::clamp<Long>(Pos, 0, GetSize()); }
-  Long GetSize() const override { return static_cast<Long>(Bytes.size()); }
-  Word LastCount() const override { return Moved; }
-  bool CanRead() const override { return true; }
-  bool CanWrite() const override { return true; }
-
- protected:
-  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
-
- private:
-  std::vector<Byte> Bytes;
-  Word Moved = 0;
-};
-
-const TypeDescriptor VectorStream::Descriptor = MakeTypeDescriptor<VectorStream>();
-
-// The units start once, in this order, before anything else of the toolbox is used.
-void StartUnits() {
-  StartStringsUnit();
-  StartStreamsUnit();
-  StartObjectCoreUnit();
-  StartMouseUnit();
-  StartScreenUnit();
-  StartKeyboardUnit();
-}
 
 int Failures = 0;
 
@@ -89,7 +35,8 @@ int main() {
   // The user moves the mouse once the program has tested the keyboard a first time.
   User.After(1).MoveToCell(20, 6);
 
-  StartUnits();
+  // Every layer is linked: the one start-up with no argument starts them all, once.
+  StartToolbox();
   const std::size_t Used = PC.Heap().Used();
 
   VirtualListObjectType List;
