@@ -99,6 +99,11 @@ class CollectionObjectType : public ObjectType {
   // Count (2 bytes), then StoreItems.
   void StoreItemList(StreamObjectType* S);
 
+  // The order of the walks over all elements, for walkers outside the collection: the first
+  // index, then the one after Index; 0 when there is none.
+  Word FirstWalkIndex() const { return FirstElementIndex(); }
+  Word NextWalkIndex(Word Index) const { return NextElementIndex(Index); }
+
  protected:
   // The order in which the walks over all elements (equality, search, bulk copy, storing)
   // meet them: indexes 1, 2, ... unless a family places its elements otherwise. A walk takes
