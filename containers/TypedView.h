@@ -23,7 +23,11 @@
 //   std::optional<Long> First = Longs.Get(1);
 //   TypedView<short>::Of(List);                      // refused: 2 bytes are not 4
 
+#include <array>
+#include <bit>
 #include <concepts>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -82,10 +86,27 @@ class TypedView {
   bool empty() const { return Seen == nullptr || Seen->IsEmpty(); }
   // The element at Index; nothing when Index holds no element.
   std::optional<T> Get(Word Index) const {
-    if (!Holds(Index)) return std::nullopt;
-    T Value;
-    Seen->GetItem(Index, &Value);
-    return Value;
+    if (Seen == nullptr) return std::nullopt;
+    std::array<std::byte, sizeof(T)> Bytes;
+    if constexpr (std::derived_from<Kind, StructureObjectType>) {
+      // The node's own copy, as the structure's GetItem hands it out, without the second walk
+      // that asking for the index first would cost.
+      NodeObjectType* Node = Index >= 1 ? Seen->NodeAt(Index) : nullptr;
+      if (Node == nullptr) return std::nullopt;
+      if (Node->GetSize() == sizeof(T)) {
+        Node->GetData(Bytes.data());
+      } else {
+        Seen->GetItem(Index, Bytes.data());
+      }
+    } else if constexpr (std::derived_from<Kind, ArrayListObjectType>) {
+      const void* Element = Seen->IsOccupied(Index) ? Seen->GetPointer(Index) : nullptr;
+      if (Element == nullptr) return std::nullopt;
+      std::memcpy(Bytes.data(), Element, sizeof(T));
+    } else {
+      if (!Holds(Index)) return std::nullopt;
+      Seen->GetItem(Index, Bytes.data());
+    }
+    return std::bit_cast<T>(Bytes);
   }
   // The first index holding Value, 0 when none does.
   Word IndexOf(const T& Value) const { return Seen != nullptr ? Seen->IndexOf(&Value) : Word{0}; }
@@ -162,13 +183,9 @@ class TypedView {
  private:
   explicit TypedView(C* Collection) : Seen(Collection) {}
 
+  // For a view of the plain interface: whether Index holds an element, as its family tells.
   bool Holds(Word Index) const {
-    if (Seen == nullptr) return false;
-    if constexpr (std::derived_from<Kind, ArrayListObjectType>) {
-      return Seen->IsOccupied(Index);
-    } else if constexpr (std::derived_from<Kind, StructureObjectType>) {
-      return Index >= 1 && Seen->NodeAt(Index) != nullptr;
-    } else if (const auto* Array = dynamic_cast<const ArrayListObjectType*>(Seen)) {
+    if (const auto* Array = dynamic_cast<const ArrayListObjectType*>(Seen)) {
       return Array->IsOccupied(Index);
     } else if (const auto* Linked = dynamic_cast<const StructureObjectType*>(Seen)) {
       return Index >= 1 && Linked->NodeAt(Index) != nullptr;
