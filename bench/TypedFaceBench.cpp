@@ -237,13 +237,17 @@ BENCHMARK(BM_RawStructureIndexWalk)->RangeMultiplier(4)->Range(1000, 16000)->Com
 
 static void BM_RawTextAddLines(benchmark::State& State) {
   FaceMachine PC;
-  std::vector<ShortString> Lines;
-  for (int I = 0; I < 2000; ++I) Lines.emplace_back(std::string(40, static_cast<char>('a' + I % 26)));
+  std::vector<std::string> Lines;
+  for (int I = 0; I < 2000; ++I) Lines.emplace_back(40, static_cast<char>('a' + I % 26));
   TextObjectType T;
   T.Init();
   for (auto _ : State) {
     T.Clear();
-    for (const ShortString& L : Lines) T.Add(&L);
+    // The short string a raw Add takes, made from the caller's line as the typed face makes it.
+    for (const std::string& L : Lines) {
+      const ShortString S(L);
+      T.Add(&S);
+    }
   }
   T.Done();
   State.SetItemsProcessed(State.iterations() * 2000);

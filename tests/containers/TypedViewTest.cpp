@@ -214,35 +214,34 @@ TEST_F(TypedViewTest, a_node_iterator_stays_valid_while_other_elements_go) {
 #ifndef NDEBUG
 using TypedViewDeathTest = TypedViewTest;
 
+// An array iterator read after an Add; a node iterator stepped on from an element deleted.
+void ReadAfterAdd() {
+  ArrayListObjectType List;
+  List.Init(8, 4);
+  auto Longs = ViewOf<Long>(List);
+  (void)Longs.Add(1);
+  auto I = Longs.begin();
+  (void)Longs.Add(2);
+  [[maybe_unused]] const Long Seen = *I;
+}
+void StepFromDeleted() {
+  LinkedListObjectType List;
+  List.Init(4);
+  auto Longs = ViewOf<Long>(List);
+  (void)Longs.Add(1);
+  (void)Longs.Add(2);
+  auto I = Longs.begin();
+  (void)Longs.Delete(1);
+  ++I;
+}
+
 // A debug build stops where an iterator is used after the change that invalidated it.
 TEST_F(TypedViewDeathTest, an_invalidated_iterator_is_caught_in_a_debug_build) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ArrayListObjectType List;
-        List.Init(8, 4);
-        auto Longs = TypedView<Long, ArrayListObjectType>::Of(List);
-        (void)Longs.Add(1);
-        auto I = Longs.begin();
-        (void)Longs.Add(2);
-        [[maybe_unused]] const Long Seen = *I;
-      },
-      testing::ExitedWithCode(201), "Runtime error 201");
-  EXPECT_DEATH(
-      {
-        LinkedListObjectType List;
-        List.Init(4);
-        auto Longs = TypedView<Long, LinkedListObjectType>::Of(List);
-        (void)Longs.Add(1);
-        (void)Longs.Add(2);
-        auto I = Longs.begin();
-        (void)Longs.Delete(1);
-        ++I;
-      },
-      // Under AddressSanitizer the freed node's bytes are poisoned, and it stops first.
-      "Runtime error 201|AddressSanitizer");
+  EXPECT_EXIT(ReadAfterAdd(), testing::ExitedWithCode(201), "Runtime error 201");
+  // Under AddressSanitizer the freed node's bytes are poisoned, and it stops first.
+  EXPECT_DEATH(StepFromDeleted(), "Runtime error 201|AddressSanitizer");
 }
-
 #endif
 
 }  // namespace
