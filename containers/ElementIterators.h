@@ -195,8 +195,14 @@ class NodeIterator {
 
  private:
   void Check() const {
-    // A node that has gone was unlinked by its Done: both links are null then.
-    CheckIteratorUse(Node != nullptr && Node->GetNext() != nullptr && Node->LinksIntact());
+#ifndef NDEBUG
+    // A node that has gone was unlinked by its Done: both links are null then. A node in a
+    // chain has a neighbour on either side (a marker at the ends), each linking back to it.
+    const NodeObjectType* Next = Node != nullptr ? Node->GetNext() : nullptr;
+    const NodeObjectType* Prev = Node != nullptr ? Node->GetPrev() : nullptr;
+    CheckIteratorUse(Next != nullptr && Prev != nullptr && Next->GetPrev() == Node &&
+                     Prev->GetNext() == Node);
+#endif
   }
 
   NodeObjectType* Node = nullptr;
