@@ -226,13 +226,21 @@ void IndexWalk(benchmark::State& State) {
   State.SetComplexityN(N);
 }
 
-static void BM_TypedLinkedListRangeFor(benchmark::State& State) { RangeFor<LinkedListObjectType>(State); }
+static void BM_TypedLinkedListRangeFor(benchmark::State& State) {
+  RangeFor<LinkedListObjectType>(State);
+}
 BENCHMARK(BM_TypedLinkedListRangeFor)->RangeMultiplier(4)->Range(1000, 64000)->Complexity();
-static void BM_RawLinkedListIndexWalk(benchmark::State& State) { IndexWalk<LinkedListObjectType>(State); }
+static void BM_RawLinkedListIndexWalk(benchmark::State& State) {
+  IndexWalk<LinkedListObjectType>(State);
+}
 BENCHMARK(BM_RawLinkedListIndexWalk)->RangeMultiplier(4)->Range(1000, 64000)->Complexity();
-static void BM_TypedStructureRangeFor(benchmark::State& State) { RangeFor<StructureObjectType>(State); }
+static void BM_TypedStructureRangeFor(benchmark::State& State) {
+  RangeFor<StructureObjectType>(State);
+}
 BENCHMARK(BM_TypedStructureRangeFor)->RangeMultiplier(4)->Range(1000, 16000)->Complexity();
-static void BM_RawStructureIndexWalk(benchmark::State& State) { IndexWalk<StructureObjectType>(State); }
+static void BM_RawStructureIndexWalk(benchmark::State& State) {
+  IndexWalk<StructureObjectType>(State);
+}
 BENCHMARK(BM_RawStructureIndexWalk)->RangeMultiplier(4)->Range(1000, 16000)->Complexity();
 
 static void BM_RawTextAddLines(benchmark::State& State) {

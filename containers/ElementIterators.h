@@ -305,7 +305,8 @@ class WalkIterator {
   }
   // Every walk's end is the default iterator.
   friend bool operator==(const WalkIterator& A, const WalkIterator& B) {
-    return A.AtEnd() == B.AtEnd() && (A.AtEnd() || (A.ByNode == B.ByNode && A.ByPosition == B.ByPosition));
+    return A.AtEnd() == B.AtEnd() &&
+           (A.AtEnd() || (A.ByNode == B.ByNode && A.ByPosition == B.ByPosition));
   }
 
  private:

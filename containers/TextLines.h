@@ -84,7 +84,8 @@ class TextLines {
   [[nodiscard]] bool Clear() requires Changing {
     return Seen != nullptr && Succeeded([&] { Seen->Clear(); });
   }
-  [[nodiscard]] bool Sort(Byte Order = OrderAscending, Byte Method = SortByMerge) requires Changing {
+  [[nodiscard]] bool Sort(Byte Order = OrderAscending,
+                          Byte Method = SortByMerge) requires Changing {
     return Seen != nullptr && Succeeded([&] { Seen->Sort(Order, Method); });
   }
   // The text's stream form to S; true when all of it went (WholeStream).

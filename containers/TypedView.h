@@ -47,10 +47,15 @@ using ElementIteratorOf = std::conditional_t<
                        std::conditional_t<std::derived_from<C, ArrayListObjectType>,
                                           ArrayIterator<T>, WalkIterator<T>>>>;
 
-template <class T, class C = CollectionObjectType>
-requires std::is_trivially_copyable_v<T> && (!std::is_const_v<T>) &&
-         std::derived_from<std::remove_const_t<C>, CollectionObjectType> &&
-         (!std::derived_from<std::remove_const_t<C>, TextObjectType>)
+// What a typed view sees: elements whose bytes are the whole value, in a collection that
+// keeps them at their full size (a text does not).
+template <class T>
+concept ViewElement = std::is_trivially_copyable_v<T> && !std::is_const_v<T>;
+template <class C>
+concept TypedCollection = std::derived_from<std::remove_const_t<C>, CollectionObjectType> &&
+    !std::derived_from<std::remove_const_t<C>, TextObjectType>;
+
+template <ViewElement T, TypedCollection C = CollectionObjectType>
 class TypedView {
   using Kind = std::remove_const_t<C>;
   // The view may change the collection: it is not a view of a const one.
@@ -133,7 +138,8 @@ class TypedView {
   [[nodiscard]] bool Clear() requires Changing {
     return Run([&] { Seen->Clear(); });
   }
-  [[nodiscard]] bool Sort(Byte Order = OrderAscending, Byte Method = SortByMerge) requires Changing {
+  [[nodiscard]] bool Sort(Byte Order = OrderAscending,
+                          Byte Method = SortByMerge) requires Changing {
     return Run([&] { Seen->Sort(Order, Method); });
   }
   // The collection's stream form to S; true when all of it went (WholeStream).
@@ -204,7 +210,7 @@ class TypedView {
 
 // The view of Collection as its own type, const or not: ViewOf<Long>(List) is
 // TypedView<Long, ArrayListObjectType>::Of(List) for an array list.
-template <class T, class C>
+template <ViewElement T, TypedCollection C>
 TypedView<T, C> ViewOf(C& Collection) {
   return TypedView<T, C>::Of(Collection);
 }

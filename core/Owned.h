@@ -31,8 +31,7 @@ class Owned {
   explicit Owned(T* P) : Object(P) {}
   Owned(Owned&& Other) noexcept : Object(Other.Release()) {}
   // A handle of a descendant becomes a handle of its ancestor.
-  template <class U>
-  requires std::derived_from<U, T>
+  template <std::derived_from<T> U>
   Owned(Owned<U>&& Other) noexcept : Object(Other.Release()) {}
   Owned& operator=(Owned&& Other) noexcept {
     if (this != &Other) Reset(Other.Release());

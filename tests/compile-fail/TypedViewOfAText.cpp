@@ -1,6 +1,6 @@
 // A typed view of a text: its elements are strings of their own length, not 256 bytes.
-#include "containers/TextObjectType.h"
 #include "containers/TextLines.h"
+#include "containers/TextObjectType.h"
 #include "containers/TypedView.h"
 
 void Use(TextObjectType& Text) {

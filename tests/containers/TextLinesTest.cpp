@@ -16,7 +16,8 @@ class TextLinesTest : public ContainerTest {
   void TearDown() override { Text.Done(); }
   std::vector<std::string> Walked() const {
     std::vector<std::string> L;
-    for (const std::string_view Line : TextLines<const TextObjectType>::Of(Text)) L.emplace_back(Line);
+    for (const std::string_view Line : TextLines<const TextObjectType>::Of(Text))
+      L.emplace_back(Line);
     return L;
   }
   TextObjectType Text;

@@ -34,13 +34,17 @@ struct Face<TextObjectType> {
     const auto E = Raw(V);
     return {E.begin() + 1, E.begin() + 9};
   }
-  static std::vector<Byte> Raw(std::uint64_t V) { return CollectionMaker<TextObjectType>::ElementOf(V); }
+  static std::vector<Byte> Raw(std::uint64_t V) {
+    return CollectionMaker<TextObjectType>::ElementOf(V);
+  }
   static std::uint64_t Read(std::string_view L) {
     std::uint64_t V = 0;
     for (const char C : L) V = (V << 8) | static_cast<Byte>(C);
     return V;
   }
-  static std::uint64_t ReadRaw(const void* P) { return CollectionMaker<TextObjectType>::ValueIn(P); }
+  static std::uint64_t ReadRaw(const void* P) {
+    return CollectionMaker<TextObjectType>::ValueIn(P);
+  }
 };
 
 enum class Op { Add, Insert, Put, Delete, Sort, Clear };
@@ -86,12 +90,24 @@ class TypedFaceConformance : public ContainerTest {
         auto View = Face<T>::Of(C);
         const auto V = Face<T>::Value(S.Value);
         switch (S.What) {
-          case Op::Add: Answer = View.Add(V); break;
-          case Op::Insert: Answer = View.Insert(V, S.Index); break;
-          case Op::Put: Answer = View.Put(S.Index, V); break;
-          case Op::Delete: Answer = View.Delete(S.Index); break;
-          case Op::Sort: Answer = View.Sort(OrderAscending, SortByMerge); break;
-          case Op::Clear: Answer = View.Clear(); break;
+          case Op::Add:
+            Answer = View.Add(V);
+            break;
+          case Op::Insert:
+            Answer = View.Insert(V, S.Index);
+            break;
+          case Op::Put:
+            Answer = View.Put(S.Index, V);
+            break;
+          case Op::Delete:
+            Answer = View.Delete(S.Index);
+            break;
+          case Op::Sort:
+            Answer = View.Sort(OrderAscending, SortByMerge);
+            break;
+          case Op::Clear:
+            Answer = View.Clear();
+            break;
         }
         // The face's own walk meets what the raw walk meets.
         std::vector<std::uint64_t> Seen;
@@ -115,12 +131,24 @@ class TypedFaceConformance : public ContainerTest {
       } else {
         const auto V = Face<T>::Raw(S.Value);
         switch (S.What) {
-          case Op::Add: C.Add(V.data()); break;
-          case Op::Insert: C.Insert(V.data(), S.Index); break;
-          case Op::Put: C.PutItem(S.Index, V.data()); break;
-          case Op::Delete: C.Delete(S.Index); break;
-          case Op::Sort: C.Sort(OrderAscending, SortByMerge); break;
-          case Op::Clear: C.Clear(); break;
+          case Op::Add:
+            C.Add(V.data());
+            break;
+          case Op::Insert:
+            C.Insert(V.data(), S.Index);
+            break;
+          case Op::Put:
+            C.PutItem(S.Index, V.data());
+            break;
+          case Op::Delete:
+            C.Delete(S.Index);
+            break;
+          case Op::Sort:
+            C.Sort(OrderAscending, SortByMerge);
+            break;
+          case Op::Clear:
+            C.Clear();
+            break;
         }
         Answer = !ContainerError;
       }
@@ -142,14 +170,15 @@ TYPED_TEST_SUITE(TypedFaceConformance, Kinds);
 
 TYPED_TEST(TypedFaceConformance, the_same_steps_leave_the_same_collection_flags_and_heap) {
   const std::vector<Step> Steps = {
-      {Op::Add, 5, 0},     {Op::Add, 3, 0},      {Op::Add, 5, 0},    {Op::Add, 9, 0},
-      {Op::Insert, 7, 1},  {Op::Insert, 8, 0},   {Op::Insert, 6, 40}, {Op::Put, 4, 2},
-      {Op::Put, 1, 50},    {Op::Delete, 0, 1},   {Op::Delete, 0, 60}, {Op::Sort, 0, 0},
-      {Op::Add, 300, 0},   {Op::Put, 2, 1},      {Op::Delete, 0, 2},  {Op::Clear, 0, 0},
-      {Op::Add, 11, 0},    {Op::Delete, 0, 1},   {Op::Delete, 0, 1},
+      {Op::Add, 5, 0},    {Op::Add, 3, 0},    {Op::Add, 5, 0},     {Op::Add, 9, 0},
+      {Op::Insert, 7, 1}, {Op::Insert, 8, 0}, {Op::Insert, 6, 40}, {Op::Put, 4, 2},
+      {Op::Put, 1, 50},   {Op::Delete, 0, 1}, {Op::Delete, 0, 60}, {Op::Sort, 0, 0},
+      {Op::Add, 300, 0},  {Op::Put, 2, 1},    {Op::Delete, 0, 2},  {Op::Clear, 0, 0},
+      {Op::Add, 11, 0},   {Op::Delete, 0, 1}, {Op::Delete, 0, 1},
   };
   // With the heap's room, then with room for only some of the elements and then for none.
-  for (const std::size_t Free : {std::size_t{0}, std::size_t{96}, std::size_t{40}, std::size_t{8}}) {
+  for (const std::size_t Free :
+       {std::size_t{0}, std::size_t{96}, std::size_t{40}, std::size_t{8}}) {
     const std::vector<Trace> Raw = this->Run(Steps, false, Free);
     const std::vector<Trace> Typed = this->Run(Steps, true, Free);
     ASSERT_EQ(Raw.size(), Typed.size());

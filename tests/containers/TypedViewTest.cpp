@@ -70,7 +70,8 @@ TEST_F(TypedViewTest, get_answers_nothing_where_no_element_is_and_never_reads_pa
   auto Longs = TypedView<Long, ArrayListObjectType>::Of(List);
   ASSERT_TRUE(Longs.Add(7));
   EXPECT_EQ(Longs.Get(1), 7);
-  for (const Word Index : {Word{0}, Word{2}, Word{8}, Word{9}, Word{0xFFFF}}) EXPECT_EQ(Longs.Get(Index), std::nullopt) << Index;
+  for (const Word Index : {Word{0}, Word{2}, Word{8}, Word{9}, Word{0xFFFF}})
+    EXPECT_EQ(Longs.Get(Index), std::nullopt) << Index;
   LinkedListObjectType Linked;
   const DoneGuard EndLinked(Linked);
   ASSERT_TRUE(Linked.Init(4));
@@ -87,7 +88,8 @@ TEST_F(TypedViewTest, answers_and_flags_agree_whatever_the_flags_were_before) {
   struct Case {
     bool FlagBefore, ErrorsOff;
   };
-  for (const Case C : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+  for (const Case C :
+       {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
     ArrayListObjectType List;
     const DoneGuard Ending(List);
     ASSERT_TRUE(List.Init(2, 4));
@@ -178,8 +180,8 @@ TEST_F(TypedViewTest, a_view_of_the_plain_interface_walks_each_family_its_own_wa
   }
   // A pointer list with a free position in the middle walks its items only.
   Pointers.Delete(2);
-  EXPECT_EQ((std::vector<Long>{4, 6}),
-            (std::vector<Long>(TypedView<Long>::Of(Pointers).begin(), TypedView<Long>::Of(Pointers).end())));
+  EXPECT_EQ((std::vector<Long>{4, 6}), (std::vector<Long>(TypedView<Long>::Of(Pointers).begin(),
+                                                          TypedView<Long>::Of(Pointers).end())));
 }
 
 TEST_F(TypedViewTest, a_hash_table_walks_its_occupied_positions_in_order) {
@@ -192,7 +194,8 @@ TEST_F(TypedViewTest, a_hash_table_walks_its_occupied_positions_in_order) {
   Set.Remove(&Gone);
   std::vector<std::pair<Word, Long>> Positions;
   for (Word I = 1; I <= Set.Capacity(); ++I)
-    if (Set.GetPointer(I) != nullptr) Positions.emplace_back(I, *static_cast<Long*>(Set.GetPointer(I)));
+    if (Set.GetPointer(I) != nullptr)
+      Positions.emplace_back(I, *static_cast<Long*>(Set.GetPointer(I)));
   std::vector<Long> Want;
   for (const auto& [I, V] : Positions) Want.push_back(V);
   EXPECT_EQ(std::vector<Long>(Keys.begin(), Keys.end()), Want);
