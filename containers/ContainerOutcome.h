@@ -15,6 +15,11 @@
 
 template <class Operation>
 [[nodiscard]] bool Succeeded(Operation&& Run) {
+  // The usual case, flag clear and errors on, needs nothing put back.
+  if (!ContainerError && !ContainerErrorsOff) {
+    std::forward<Operation>(Run)();
+    return !ContainerError;
+  }
   const bool WasSet = ContainerError;
   const bool WasOff = ContainerErrorsOff;
   ContainerError = false;
