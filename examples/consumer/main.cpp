@@ -1,9 +1,14 @@
 // consumer: a program outside the toolbox's tree, built against the installed package. On
-// the headless machine it starts the units, stores a sorted list to a stream of its own and
-// loads it back, shows it in a box over a window's copy of the screen, puts the screen back,
-// and follows the scripted user's mouse. It says what it found and answers 0 when all of it held.
+// the headless machine it starts the units, sorts a typed list made by a function that hands
+// it over owned, stores it to a stream of its own and loads it back whole, shows it in a box
+// over a window's copy of the screen, puts the screen back, and follows the scripted user's
+// mouse. It says what it found and answers 0 when all of it held.
 
+#include <toolbox/containers/TypedView.h>
 #include <toolbox/containers/VirtualListObjectType.h>
+#include <toolbox/containers/WholeStream.h>
+#include <toolbox/core/DoneGuard.h>
+#include <toolbox/core/Owned.h>
 #include <toolbox/core/StartToolbox.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
@@ -13,7 +18,9 @@
 #include <toolbox/screen/WindowObjectType.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "VectorStream.h"
 
@@ -24,6 +31,16 @@ int Failures = 0;
 void Check(bool Held, const char* What) {
   std::printf("%s %s\n", Held ? "ok  " : "FAIL", What);
   if (!Held) ++Failures;
+}
+
+// A list of the values on the heap, handed to the caller to own; empty when it could not be made.
+Owned<VirtualListObjectType> ListOf(std::initializer_list<Long> Values) {
+  auto List = Owned<VirtualListObjectType>::Make(Word{0}, Word{4}, Word{sizeof(Long)});
+  if (!List) return List;
+  auto Longs = ViewOf<Long>(*List);
+  for (const Long Value : Values)
+    if (!Longs.Add(Value)) return {};
+  return List;
 }
 
 }  // namespace
@@ -39,24 +56,27 @@ int main() {
   StartToolbox();
   const std::size_t Used = PC.Heap().Used();
 
-  VirtualListObjectType List;
-  List.Init(0, 4, sizeof(Long));
-  for (const Long Value : {30, 10, 20}) List.Add(&Value);
-  List.Sort(OrderAscending, SortByMerge);
-
-  VectorStream S;
-  S.Init();
-  List.Store(&S);
-  S.Seek(0);
-  VirtualListObjectType Loaded;
-  Check(Loaded.Load(&S) && Loaded.IsEqual(&List), "a sorted list stored and loaded back");
-
   std::string Text = "Sorted:";
-  for (Word I = 1; I <= Loaded.Count(); ++I) {
-    Long Value = 0;
-    Loaded.GetItem(I, &Value);
-    Text += ' ';
-    Text += std::to_string(Value);
+  {
+    Owned<VirtualListObjectType> List = ListOf({30, 10, 20});
+    Check(static_cast<bool>(List), "a typed list made by a function and handed over");
+    if (!List) return 1;
+    auto Longs = ViewOf<Long>(*List);
+    Check(Longs.Sort(), "the list sorted");
+
+    VectorStream S;
+    S.Init();
+    const DoneGuard EndStream(S);
+    Check(Longs.Store(S), "the whole list stored");
+    S.Seek(0);
+    VirtualListObjectType Loaded;
+    const DoneGuard EndLoaded(Loaded);
+    Check(LoadWhole(Loaded, S) && Loaded.IsEqual(List.Get()), "the whole list loaded back");
+
+    for (const Long Value : ViewOf<Long>(std::as_const(Loaded))) {
+      Text += ' ';
+      Text += std::to_string(Value);
+    }
   }
 
   Screen.ClearDesktop();
@@ -72,9 +92,6 @@ int main() {
   Check(!Keyboard.KeyPressed(), "no key waiting");
   Check(Mouse.GetColumn() == 20 && Mouse.GetRow() == 6, "the pointer where the user put it");
 
-  List.Done();
-  Loaded.Done();
-  S.Done();
   Check(PC.Heap().Used() == Used, "every block given back to the heap");
   Check(!ScreenError && !ContainerError, "no screen or container error");
 
