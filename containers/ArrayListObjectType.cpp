@@ -120,9 +120,9 @@ void ArrayListObjectType::PutItem(Word Index, const void* Data) {
   std::memmove(Position(Index), Data, ElementSize);
 }
 
-void ArrayListObjectType::GetItem(Word Index, void* Dest) {
+void ArrayListObjectType::GetItem(Word Index, void* Dest) const {
   if (!IsReady() || Dest == nullptr) {
-    Error();
+    ErrorFromQuery();
     return;
   }
   if (IsOccupied(Index)) {

@@ -37,7 +37,7 @@ class ArrayListObjectType : public CollectionObjectType {
   void Insert(const void* Data, Word Index) override;
   void PutItem(Word Index, const void* Data) override;
   // Zeros for a position outside the live run.
-  void GetItem(Word Index, void* Dest) override;
+  void GetItem(Word Index, void* Dest) const override;
   void Delete(Word Index) override;
   // Both positions must be live: a position outside the run cannot be written.
   void Exchange(Word I, Word J) override;

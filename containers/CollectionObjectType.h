@@ -45,7 +45,7 @@ class CollectionObjectType : public ObjectType {
   // A copy of Data right after element Index.
   virtual void Insert(const void* Data, Word Index) = 0;
   virtual void PutItem(Word Index, const void* Data) = 0;
-  virtual void GetItem(Word Index, void* Dest) = 0;
+  virtual void GetItem(Word Index, void* Dest) const = 0;
   virtual void Delete(Word Index) = 0;
 
   // Slots 12 to 23.
@@ -102,6 +102,11 @@ class CollectionObjectType : public ObjectType {
   // Count (2 bytes), then StoreItems.
   void StoreItemList(StreamObjectType* S);
 
+  // The order of the walks over all elements, for walkers outside the collection: the first
+  // index, then the one after Index; 0 when there is none.
+  Word FirstWalkIndex() const { return FirstElementIndex(); }
+  Word NextWalkIndex(Word Index) const { return NextElementIndex(Index); }
+
  protected:
   // The order in which the walks over all elements (equality, search, bulk copy, storing)
   // meet them: indexes 1, 2, ... unless a family places its elements otherwise. A walk takes
@@ -111,6 +116,8 @@ class CollectionObjectType : public ObjectType {
   // What LoadItems does with each whole element read: Add, unless a family places what it
   // reads otherwise.
   virtual void AddRead(const void* Data) { Add(Data); }
+  // Error from a query: it records into the unit's flag only, the collection stays as it is.
+  void ErrorFromQuery() const { const_cast<CollectionObjectType*>(this)->Error(); }
 
   // Whether an element that compares as Comparison against another goes strictly before it
   // in Order: less for ascending, greater for descending, never for any other order.

@@ -34,18 +34,18 @@ bool ElementObjectType::IsSameType(const ObjectType* Other) const {
 
 void ElementObjectType::SetData(const void* /*Data*/, Word /*Size*/) { Abstract(); }
 
-void ElementObjectType::GetData(void* /*Dest*/) { Abstract(); }
+void ElementObjectType::GetData(void* /*Dest*/) const { Abstract(); }
 
 void ElementObjectType::FreeData() {}
 
-ShortInt ElementObjectType::Compare(ElementObjectType* Other) {
+ShortInt ElementObjectType::Compare(const ElementObjectType* Other) const {
   const bool OtherHasData = IsValid(Other) && Other->HasData();
   if (!HasData()) return OtherHasData ? -1 : 0;
   if (!OtherHasData) return 1;
   return CompareBytes(GetPointer(0), GetSize(), Other->GetPointer(0), Other->GetSize());
 }
 
-ShortInt ElementObjectType::CompareData(const void* Data, Word Count, Word Offset) {
+ShortInt ElementObjectType::CompareData(const void* Data, Word Count, Word Offset) const {
   if (!HasData()) return Count > 0 ? -1 : 0;
   if (Count == 0) return 1;
   // Only the bytes the element holds from Offset on take part; none past its end.
@@ -91,7 +91,7 @@ void ElementObjectType::Swap(ElementObjectType* Other) {
   Scratch.Done();
 }
 
-void* ElementObjectType::GetPointer(Word /*Offset*/) { Abstract(); }
+void* ElementObjectType::GetPointer(Word /*Offset*/) const { Abstract(); }
 
 Word ElementObjectType::GetSize() const { Abstract(); }
 

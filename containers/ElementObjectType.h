@@ -23,21 +23,21 @@ class ElementObjectType : public ObjectType {
 
   // Slots 6 to 15.
   virtual void SetData(const void* Data, Word Size);
-  virtual void GetData(void* Dest);
+  virtual void GetData(void* Dest) const;
   // Returns the element to having no data; nothing here.
   virtual void FreeData();
   // -1, 0 or 1: the bytes of both elements by CompareBytes. An element without data orders
   // below any element with data; two without are equal; nothing valid counts as no data.
-  virtual ShortInt Compare(ElementObjectType* Other);
+  virtual ShortInt Compare(const ElementObjectType* Other) const;
   // -1, 0 or 1: the element's bytes from Offset, at most Count of them, by CompareBytes
   // against Count bytes at Data. Count 0 answers 1 with data and 0 without; without data
   // any Count above 0 answers -1. Bytes the element does not hold count as absent.
-  virtual ShortInt CompareData(const void* Data, Word Count, Word Offset);
+  virtual ShortInt CompareData(const void* Data, Word Count, Word Offset) const;
   // Exchanges the contents, sizes included, through SetData(Data, Size) on both sides, so it
   // suits elements that take Size bytes. An invalid Other is left alone; when the heap
   // refuses a step, both keep their own bytes.
   virtual void Swap(ElementObjectType* Other);
-  virtual void* GetPointer(Word Offset);
+  virtual void* GetPointer(Word Offset) const;
   virtual Word GetSize() const;
   virtual bool HasData() const;
   // The data as a short string (length byte first, cut at what the element holds), then a

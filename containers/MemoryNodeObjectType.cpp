@@ -42,7 +42,7 @@ void MemoryNodeObjectType::SetData(const void* Data, Word Size) {
   Block.InitAlias(&Fresh);
 }
 
-void MemoryNodeObjectType::GetData(void* Dest) {
+void MemoryNodeObjectType::GetData(void* Dest) const {
   if (Block.HasData()) Block.GetData(Dest, Block.GetSize(), 0);
 }
 
@@ -64,7 +64,7 @@ void MemoryNodeObjectType::Swap(ElementObjectType* Other) {
   Node->Block.InitAlias(&Mine);
 }
 
-void* MemoryNodeObjectType::GetPointer(Word Offset) { return Block.GetPointer(Offset); }
+void* MemoryNodeObjectType::GetPointer(Word Offset) const { return Block.GetPointer(Offset); }
 
 Word MemoryNodeObjectType::GetSize() const { return Block.GetSize(); }
 

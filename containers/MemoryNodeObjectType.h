@@ -30,13 +30,13 @@ class MemoryNodeObjectType : public NodeObjectType {
   // MemoryBlockError.
   void SetData(const void* Data, Word Size) override;
   // All the bytes to Dest; nothing written without data.
-  void GetData(void* Dest) override;
+  void GetData(void* Dest) const override;
   void FreeData() override;
   // Between memory nodes the two buffers change hands, which never needs the heap; with
   // another kind of element, that element's exchange.
   void Swap(ElementObjectType* Other) override;
   // Byte Offset, up to GetSize (the end); null without data.
-  void* GetPointer(Word Offset) override;
+  void* GetPointer(Word Offset) const override;
   Word GetSize() const override;
   bool HasData() const override;
 

@@ -123,9 +123,9 @@ void* PointerListObjectType::NewItem() {
   return Pc().Heap().Allocate(ItemDataSize);
 }
 
-void PointerListObjectType::GetItem(Word Index, void* Dest) {
+void PointerListObjectType::GetItem(Word Index, void* Dest) const {
   if (!IsReady() || !HasPosition(Index) || Dest == nullptr) {
-    Error();
+    ErrorFromQuery();
     return;
   }
   if (const void* Item = GetPointer(Index)) {

@@ -37,7 +37,7 @@ class PointerListObjectType : public VirtualListObjectType {
   void Add(const void* Data) override;
   // A free position gets an item of its own first.
   void PutItem(Word Index, const void* Data) override;
-  void GetItem(Word Index, void* Dest) override;
+  void GetItem(Word Index, void* Dest) const override;
   void Delete(Word Index) override;
   void Exchange(Word I, Word J) override;
   // Gathers the items at positions 1..Count (references only) and sorts them there.

@@ -69,7 +69,7 @@ void StringNodeObjectType::SetData(const void* Data, Word /*Size*/) {
   Text = Fresh;
 }
 
-void StringNodeObjectType::GetData(void* Dest) {
+void StringNodeObjectType::GetData(void* Dest) const {
   if (Dest == nullptr) return;
   if (Text != nullptr)
     MoveBytes(Text, Dest, GetSize());
@@ -83,7 +83,7 @@ void StringNodeObjectType::FreeData() {
   Text = nullptr;
 }
 
-ShortInt StringNodeObjectType::Compare(ElementObjectType* Other) {
+ShortInt StringNodeObjectType::Compare(const ElementObjectType* Other) const {
   const bool OtherHasData = IsValid(Other) && Other->HasData();
   if (!HasData()) return OtherHasData ? -1 : 0;
   if (!OtherHasData) return 1;
@@ -91,7 +91,7 @@ ShortInt StringNodeObjectType::Compare(ElementObjectType* Other) {
                         StringIn(Other->GetPointer(0), Other->GetSize()));
 }
 
-ShortInt StringNodeObjectType::CompareData(const void* Data, Word Count, Word Offset) {
+ShortInt StringNodeObjectType::CompareData(const void* Data, Word Count, Word Offset) const {
   if (!HasData()) return Count > 0 ? -1 : 0;
   if (Count == 0) return 1;
   const Word Start = std::max<Word>(Offset, 1);
@@ -127,7 +127,7 @@ void StringNodeObjectType::Swap(ElementObjectType* Other) {
   SetData(Incoming.Bytes().data(), 0);
 }
 
-void* StringNodeObjectType::GetPointer(Word Offset) {
+void* StringNodeObjectType::GetPointer(Word Offset) const {
   if (Text == nullptr || Offset > GetSize()) return nullptr;
   return Text + Offset;
 }

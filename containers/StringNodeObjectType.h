@@ -28,19 +28,19 @@ class StringNodeObjectType : public NodeObjectType {
   // the length already held is written over the old one.
   void SetData(const void* Data, Word Size) override;
   // The string, length byte first, to Dest; the empty string without data.
-  void GetData(void* Dest) override;
+  void GetData(void* Dest) const override;
   void FreeData() override;
   // The stored string against the other element's bytes read as a string.
-  ShortInt Compare(ElementObjectType* Other) override;
+  ShortInt Compare(const ElementObjectType* Other) const override;
   // Up to Count characters from character position Offset (below 1 counts as 1) against the
   // first Count characters of the short string at Data.
-  ShortInt CompareData(const void* Data, Word Count, Word Offset) override;
+  ShortInt CompareData(const void* Data, Word Count, Word Offset) const override;
   // Exchanges the strings; with another kind of element, its bytes read as a string for
   // this node and this node's string, length byte first, for it.
   void Swap(ElementObjectType* Other) override;
   // Byte Offset of the stored string (0 the length byte), up to GetSize (the end); null
   // without data or past the end.
-  void* GetPointer(Word Offset) override;
+  void* GetPointer(Word Offset) const override;
   // Length + 1, from 1 to 256; 0 without data.
   Word GetSize() const override;
   bool HasData() const override;

@@ -245,9 +245,9 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
   Reposition(Node, Before, Data);
 }
 
-void StructureObjectType::GetItem(Word Index, void* Dest) {
+void StructureObjectType::GetItem(Word Index, void* Dest) const {
   if (!IsReady() || Dest == nullptr) {
-    Error();
+    ErrorFromQuery();
     return;
   }
   const KnownReady Ready(*this);

@@ -84,7 +84,7 @@ class StructureObjectType : public CollectionObjectType {
   // position of its new bytes, or stays as it was when there is none.
   void PutItem(Word Index, const void* Data) override;
   // Zeros for an index without an element.
-  void GetItem(Word Index, void* Dest) override;
+  void GetItem(Word Index, void* Dest) const override;
   void Delete(Word Index) override;
 
   // Slots 12 to 23.

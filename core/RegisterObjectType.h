@@ -5,6 +5,7 @@
 // The toolbox only fills it; it is a catalogue for the program's lifetime. A record whose
 // identifier is already registered takes the earlier record's place in the list.
 
+#include "core/ObjectCoreUnit.h"
 #include "core/ObjectType.h"
 #include "core/RegistrationRecordType.h"
 
@@ -32,6 +33,3 @@ class RegisterObjectType : public ObjectType {
 
 // The registry, constructed by the object core's start-up before any unit registers.
 extern RegisterObjectType TypeRegistry;
-
-// The object core's start-up: constructs TypeRegistry.
-void StartObjectCoreUnit();

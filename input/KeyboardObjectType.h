@@ -2,6 +2,7 @@
 // KeyboardObjectType: a non-blocking, non-consuming test for a waiting keystroke.
 
 #include "core/ObjectType.h"
+#include "input/InputUnits.h"
 
 // Use the enhanced keyboard's status function (11h) instead of 01h.
 extern bool EnhancedKeyboard;
@@ -21,6 +22,3 @@ class KeyboardObjectType : public ObjectType {
 };
 
 extern KeyboardObjectType Keyboard;
-
-// The keyboard unit's start-up: constructs Keyboard.
-void StartKeyboardUnit();

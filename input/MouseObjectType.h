@@ -7,6 +7,7 @@
 // the unit-wide settings below; an instance holds only its type link.
 
 #include "core/ObjectType.h"
+#include "input/InputUnits.h"
 
 // Selects the size of a text cell in driver points: 16 when at most 1, otherwise 8.
 extern ShortInt MouseVideoMode;
@@ -60,6 +61,3 @@ class MouseObjectType : public ObjectType {
 };
 
 extern MouseObjectType Mouse;
-
-// The mouse unit's start-up: constructs Mouse and shows the pointer.
-void StartMouseUnit();

@@ -84,9 +84,10 @@ void MemoryBlockObjectType::PutData(const void* Buf, Word Count, Word Offset) {
   MoveBytes(Buf, Data + Offset, Count);
 }
 
-void MemoryBlockObjectType::GetData(void* Buf, Word Count, Word Offset) {
+void MemoryBlockObjectType::GetData(void* Buf, Word Count, Word Offset) const {
   if (Buf == nullptr || !HasData() || Long{Offset} + Count > Size) {
-    Error();
+    // Error records into the unit's flag only.
+    const_cast<MemoryBlockObjectType*>(this)->Error();
     return;
   }
   MoveBytes(Data + Offset, Buf, Count);
@@ -108,11 +109,12 @@ void MemoryBlockObjectType::WriteTo(StreamObjectType* S) {
   S->Write(Data, Size);
 }
 
-Byte* MemoryBlockObjectType::GetPointer(Word Offset) {
+Byte* MemoryBlockObjectType::GetPointer(Word Offset) const {
   if (!HasData()) return nullptr;
   // An address past the end of the buffer would lead its user outside it.
   if (Offset > Size) {
-    Error();
+    // Error records into the unit's flag only.
+    const_cast<MemoryBlockObjectType*>(this)->Error();
     return nullptr;
   }
   return Data + Offset;

@@ -47,13 +47,13 @@ class MemoryBlockObjectType : public ObjectType {
   // Count bytes from Buf to byte Offset; an empty block first gets a buffer of Count bytes.
   virtual void PutData(const void* Buf, Word Count, Word Offset);
   // Count bytes from byte Offset to Buf.
-  virtual void GetData(void* Buf, Word Count, Word Offset);
+  virtual void GetData(void* Buf, Word Count, Word Offset) const;
   // The whole buffer from S, which must be readable.
   virtual void ReadFrom(StreamObjectType* S);
   // The whole buffer to S, which must be writable.
   virtual void WriteTo(StreamObjectType* S);
   // Byte Offset of the buffer, Offset up to Size (the end); null for an empty block.
-  virtual Byte* GetPointer(Word Offset);
+  virtual Byte* GetPointer(Word Offset) const;
   virtual Word GetSize() const;
   virtual void Error();
 

@@ -5,6 +5,7 @@
 // nothing in the toolbox sounds it, and nothing stops a tone but SoundOff.
 
 #include "core/ObjectType.h"
+#include "io/StreamsUnit.h"
 
 class SpeakerObjectType : public ObjectType {
  public:
@@ -20,6 +21,3 @@ class SpeakerObjectType : public ObjectType {
 };
 
 extern SpeakerObjectType Speaker;
-
-// The streams unit's start-up: constructs Speaker.
-void StartStreamsUnit();

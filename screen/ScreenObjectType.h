@@ -14,6 +14,7 @@
 
 #include "core/ObjectType.h"
 #include "screen/ScreenSettings.h"
+#include "screen/ScreenUnit.h"
 
 // Bg x 16 + Fg, each above 15 taken as 15.
 Byte MakeAttribute(Byte Fg, Byte Bg);
@@ -143,7 +144,3 @@ class ScreenObjectType : public ObjectType {
 
 // The screen, attached to the console by the screen unit's start-up.
 extern ScreenObjectType Screen;
-
-// The screen unit's start-up: constructs Screen, attaches it to the console and registers
-// the screen and window types (ids 500 and 501).
-void StartScreenUnit();

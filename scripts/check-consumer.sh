@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and uses it as another project would:
 # every installed header compiled on its own, examples/consumer built through
-# find_package(MouseTesterToolbox) and run, and the same program built through pkg-config
-# and run, with a project's own core/, screen/, ... of the same file names searched first.
+# find_package(MouseTesterToolbox) and run, examples/consumer/containers (the containers
+# layer alone) built and run, a component the package has not asked for, and the first
+# program built through pkg-config and run, with a project's own core/, screen/, ... of the
+# same file names searched first.
 #
 #   scripts/check-consumer.sh [build directory]   (build/release unless told)
 set -euo pipefail
@@ -36,15 +38,58 @@ quiet cmake -S examples/consumer -B "$PREFIX/consumer" -G Ninja -DCMAKE_BUILD_TY
 quiet cmake --build "$PREFIX/consumer"
 "$PREFIX/consumer/consumer"
 
+# A program that links the containers layer alone calls the one start-up for that layer and
+# links the containers and what they need, nothing of the mouse, screen or keyboard.
+quiet cmake -S examples/consumer/containers -B "$PREFIX/containers" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX/usr"
+quiet cmake --build "$PREFIX/containers"
+linked=$(ninja -C "$PREFIX/containers" -t commands containers-consumer | tail -n 1 |
+  grep -o 'libmousetester-toolbox-[a-z]*' | sed 's/libmousetester-toolbox-//' | sort -u | tr '\n' ' ' | sed 's/ $//')
+for layer in input screen strings headless terminal; do
+  case " $linked " in
+    *" $layer "*) echo "containers-consumer links the $layer layer: $linked" >&2; exit 1 ;;
+  esac
+done
+"$PREFIX/containers/containers-consumer"
+echo "containers-consumer links only: $linked"
+
+# A required component the package does not have makes it not found, and says which.
+mkdir -p "$PREFIX/missing" "$PREFIX/optional"
+cat > "$PREFIX/missing/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(MissingComponent LANGUAGES NONE)
+find_package(MouseTesterToolbox CONFIG REQUIRED COMPONENTS containers widgets)
+CMAKE
+if out=$(cmake -S "$PREFIX/missing" -B "$PREFIX/missing/build" -DCMAKE_PREFIX_PATH="$PREFIX/usr" 2>&1); then
+  echo "find_package with the component widgets, which the package has not, was found" >&2
+  exit 1
+fi
+if ! grep -q 'MouseTesterToolbox has no component widgets' <<<"$out"; then
+  echo "$out" >&2
+  echo "find_package with the component widgets does not name the missing component" >&2
+  exit 1
+fi
+# An optional one is only reported as not found.
+cat > "$PREFIX/optional/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(OptionalComponent LANGUAGES NONE)
+find_package(MouseTesterToolbox CONFIG REQUIRED COMPONENTS containers OPTIONAL_COMPONENTS widgets)
+if(NOT MouseTesterToolbox_containers_FOUND OR MouseTesterToolbox_widgets_FOUND)
+  message(FATAL_ERROR "containers found: ${MouseTesterToolbox_containers_FOUND}, widgets found: ${MouseTesterToolbox_widgets_FOUND}")
+endif()
+CMAKE
+quiet cmake -S "$PREFIX/optional" -B "$PREFIX/optional/build" -DCMAKE_PREFIX_PATH="$PREFIX/usr"
+echo "find_package names a missing component: $(grep -o 'MouseTesterToolbox has no component widgets' <<<"$out")"
+
 PKG_CONFIG_PATH=$(dirname "$(find "$PREFIX/usr" -name mousetester-toolbox.pc)")
 export PKG_CONFIG_PATH
-# shellcheck disable=SC2046
 # A project's own headers that share the toolbox's folder and file names, each stopping the
 # build when included: the toolbox's headers never reach them.
 (cd "$PREFIX/usr/include/toolbox" && find . -name '*.h') | while read -r h; do
   mkdir -p "$PREFIX/own/$(dirname "$h")"
   echo "#error the project's own $h was included" > "$PREFIX/own/$h"
 done
+# shellcheck disable=SC2046  # pkg-config gives several words
 "$CXX" -std=c++20 -I"$PREFIX/own" examples/consumer/main.cpp -o "$PREFIX/consumer-pc" \
   $(pkg-config --cflags --libs mousetester-toolbox)
 "$PREFIX/consumer-pc" >/dev/null

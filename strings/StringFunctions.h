@@ -11,6 +11,7 @@
 #include <array>
 
 #include "core/ShortString.h"
+#include "strings/StringsUnit.h"
 
 // The upper-case and lower-case form of every character code; filled by BuildCaseTables at
 // the strings unit's start-up, only read after it.
@@ -61,6 +62,3 @@ void BuildCaseTables();
 
 // "TRUE" or "FALSE".
 ShortString BoolToStr(bool B);
-
-// The strings unit's start-up, the first of the toolbox's: builds the case tables.
-void StartStringsUnit();

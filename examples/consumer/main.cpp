@@ -1,83 +1,46 @@
 // consumer: a program outside the toolbox's tree, built against the installed package. On
-// the headless machine it starts the units, stores a sorted list to a stream of its own and
-// loads it back, shows it in a box over a window's copy of the screen, puts the screen back,
-// and follows the scripted user's mouse. It says what it found and answers 0 when all of it held.
+// the headless machine it starts the units, sorts a typed list made by a function that hands
+// it over owned, stores it to a stream of its own and loads it back whole, shows it in a box
+// over a window's copy of the screen, puts the screen back, and follows the scripted user's
+// mouse. It says what it found and answers 0 when all of it held.
 
+#include <toolbox/containers/TypedView.h>
 #include <toolbox/containers/VirtualListObjectType.h>
-#include <toolbox/core/RegisterObjectType.h>
+#include <toolbox/containers/WholeStream.h>
+#include <toolbox/core/DoneGuard.h>
+#include <toolbox/core/Owned.h>
+#include <toolbox/core/StartToolbox.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
-#include <toolbox/io/SpeakerObjectType.h>
-#include <toolbox/io/StreamObjectType.h>
 #include <toolbox/platform/Machine.h>
 #include <toolbox/platform/headless/HeadlessFrontEnd.h>
 #include <toolbox/screen/ScreenObjectType.h>
 #include <toolbox/screen/WindowObjectType.h>
-#include <toolbox/strings/StringFunctions.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <initializer_list>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "VectorStream.h"
 
 namespace {
-
-// The toolbox has no concrete stream; this one keeps its bytes in memory.
-class VectorStream : public StreamObjectType {
- public:
-  static const TypeDescriptor Descriptor;
-
-  bool Init() {
-    StreamObjectType::Init();
-    Position = 0;
-    Mode = 2;  // read and write
-    return true;
-  }
-  void Read(void* Buf, Word Count) override {
-    Moved = 0;
-    if (Position < GetSize())
-      Moved = static_cast<Word>(std::min<Long>(Count, GetSize() - Position));
-    std::memcpy(Buf, Bytes.data() + Position, Moved);
-    Position += Moved;
-  }
-  void Write(const void* Buf, Word Count) override {
-    const auto End = static_cast<std::size_t>(Position) + Count;
-    if (End > Bytes.size()) Bytes.resize(End);
-    std::memcpy(Bytes.data() + Position, Buf, Count);
-    Position += Count;
-  }
-  void Seek(Long Pos) override { Position = std::clamp<Long>(Pos, 0, GetSize()); }
-  Long GetSize() const override { return static_cast<Long>(Bytes.size()); }
-  Word LastCount() const override { return Moved; }
-  bool CanRead() const override { return true; }
-  bool CanWrite() const override { return true; }
-
- protected:
-  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
-
- private:
-  std::vector<Byte> Bytes;
-  Word Moved = 0;
-};
-
-const TypeDescriptor VectorStream::Descriptor = MakeTypeDescriptor<VectorStream>();
-
-// The units start once, in this order, before anything else of the toolbox is used.
-void StartUnits() {
-  StartStringsUnit();
-  StartStreamsUnit();
-  StartObjectCoreUnit();
-  StartMouseUnit();
-  StartScreenUnit();
-  StartKeyboardUnit();
-}
 
 int Failures = 0;
 
 void Check(bool Held, const char* What) {
   std::printf("%s %s\n", Held ? "ok  " : "FAIL", What);
   if (!Held) ++Failures;
+}
+
+// A list of the values on the heap, handed to the caller to own; empty when it could not be made.
+Owned<VirtualListObjectType> ListOf(std::initializer_list<Long> Values) {
+  auto List = Owned<VirtualListObjectType>::Make(Word{0}, Word{4}, Word{sizeof(Long)});
+  if (!List) return List;
+  auto Longs = ViewOf<Long>(*List);
+  for (const Long Value : Values)
+    if (!Longs.Add(Value)) return {};
+  return List;
 }
 
 }  // namespace
@@ -89,27 +52,31 @@ int main() {
   // The user moves the mouse once the program has tested the keyboard a first time.
   User.After(1).MoveToCell(20, 6);
 
-  StartUnits();
+  // Every layer is linked: the one start-up with no argument starts them all, once.
+  StartToolbox();
   const std::size_t Used = PC.Heap().Used();
 
-  VirtualListObjectType List;
-  List.Init(0, 4, sizeof(Long));
-  for (const Long Value : {30, 10, 20}) List.Add(&Value);
-  List.Sort(OrderAscending, SortByMerge);
-
-  VectorStream S;
-  S.Init();
-  List.Store(&S);
-  S.Seek(0);
-  VirtualListObjectType Loaded;
-  Check(Loaded.Load(&S) && Loaded.IsEqual(&List), "a sorted list stored and loaded back");
-
   std::string Text = "Sorted:";
-  for (Word I = 1; I <= Loaded.Count(); ++I) {
-    Long Value = 0;
-    Loaded.GetItem(I, &Value);
-    Text += ' ';
-    Text += std::to_string(Value);
+  {
+    Owned<VirtualListObjectType> List = ListOf({30, 10, 20});
+    Check(static_cast<bool>(List), "a typed list made by a function and handed over");
+    if (!List) return 1;
+    auto Longs = ViewOf<Long>(*List);
+    Check(Longs.Sort(), "the list sorted");
+
+    VectorStream S;
+    S.Init();
+    const DoneGuard EndStream(S);
+    Check(Longs.Store(S), "the whole list stored");
+    S.Seek(0);
+    VirtualListObjectType Loaded;
+    const DoneGuard EndLoaded(Loaded);
+    Check(LoadWhole(Loaded, S) && Loaded.IsEqual(List.Get()), "the whole list loaded back");
+
+    for (const Long Value : ViewOf<Long>(std::as_const(Loaded))) {
+      Text += ' ';
+      Text += std::to_string(Value);
+    }
   }
 
   Screen.ClearDesktop();
@@ -125,9 +92,6 @@ int main() {
   Check(!Keyboard.KeyPressed(), "no key waiting");
   Check(Mouse.GetColumn() == 20 && Mouse.GetRow() == 6, "the pointer where the user put it");
 
-  List.Done();
-  Loaded.Done();
-  S.Done();
   Check(PC.Heap().Used() == Used, "every block given back to the heap");
   Check(!ScreenError && !ContainerError, "no screen or container error");
 

@@ -12,6 +12,7 @@
 
 #include "containers/ArrayListObjectType.h"
 #include "core/RegistrationRecordType.h"
+#include "tests/ByteOrder.h"
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
@@ -100,7 +101,7 @@ class HashTableTest : public OnMachine {
 
   static std::vector<Bytes> RandomKeys(std::size_t N, Word Size, unsigned Seed) {
     std::mt19937 Gen(Seed);
-    std::set<Bytes> Seen;
+    std::set<Bytes, BytesLess> Seen;
     std::vector<Bytes> Out;
     while (Out.size() < N) {
       Bytes K(Size);
@@ -698,14 +699,14 @@ TEST_F(HashTableTest, the_collection_walks_meet_every_key_wherever_it_lies) {
   for (const auto& K : All) T.Add(K.data());
   T.Remove(All[0].data());
   T.Remove(All[7].data());
-  const std::set<Bytes> Left(All.begin() + 1, All.end());
-  std::set<Bytes> Expected = Left;
+  const std::set<Bytes, BytesLess> Left(All.begin() + 1, All.end());
+  std::set<Bytes, BytesLess> Expected = Left;
   Expected.erase(All[7]);
 
   ArrayListObjectType List;
   ASSERT_TRUE(List.Init(30, 4));
   T.AddAllTo(&List);
-  std::set<Bytes> Copied;
+  std::set<Bytes, BytesLess> Copied;
   for (Word I = 1; I <= List.Count(); ++I) {
     const auto* P = static_cast<const Byte*>(List.GetPointer(I));
     Copied.emplace(P, P + 4);

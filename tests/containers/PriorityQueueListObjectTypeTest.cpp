@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/RegistrationRecordType.h"
+#include "tests/ByteOrder.h"
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
@@ -81,7 +82,7 @@ class PriorityQueueTest : public OnMachine {
   }
 
   static std::vector<Bytes> Descending(std::vector<Bytes> Elements) {
-    std::sort(Elements.begin(), Elements.end(), std::greater<>());
+    std::sort(Elements.begin(), Elements.end(), BytesGreater{});
     return Elements;
   }
 

@@ -13,6 +13,7 @@
 
 #include "containers/ArrayListObjectType.h"
 #include "containers/StructureObjectType.h"
+#include "tests/ByteOrder.h"
 #include "tests/containers/StructureFixture.h"
 #include "tests/io/MemoryStream.h"
 
@@ -563,8 +564,8 @@ TEST_F(StructureOrderingTest, an_ordered_structure_keeps_its_key_order_through_m
     S.Sort(Order, SortByMerge);
     std::vector<std::vector<Byte>> After = Elements(S);
     EXPECT_TRUE(S.IsSorted(Mode)) << "still in the mode's key order";
-    std::sort(Before.begin(), Before.end());
-    std::sort(After.begin(), After.end());
+    std::sort(Before.begin(), Before.end(), BytesLess{});
+    std::sort(After.begin(), After.end(), BytesLess{});
     EXPECT_EQ(After, Before) << "every element kept, none doubled";
     EXPECT_TRUE(S.IsConsistent());
     EXPECT_FALSE(ContainerError);

@@ -1,0 +1,5 @@
+#pragma once
+// The object core's start-up: constructs the global TypeRegistry, before any unit registers
+// a type.
+
+void StartObjectCoreUnit();

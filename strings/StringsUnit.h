@@ -1,0 +1,4 @@
+#pragma once
+// The strings unit's start-up, the first of the toolbox's: builds the case tables.
+
+void StartStringsUnit();

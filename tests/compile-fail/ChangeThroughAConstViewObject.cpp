@@ -1,0 +1,12 @@
+// A change through a view that is itself const.
+#include "containers/ArrayListObjectType.h"
+#include "containers/TypedView.h"
+
+bool Use(ArrayListObjectType& List) {
+  const auto Longs = ViewOf<Long>(List);
+#ifdef TOOLBOX_REFUSED
+  return Longs.Put(1, Long{5});
+#else
+  return Longs.Get(1).has_value();
+#endif
+}

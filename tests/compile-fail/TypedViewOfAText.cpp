@@ -1,0 +1,13 @@
+// A typed view of a text: its elements are strings of their own length, not 256 bytes.
+#include "containers/TextLines.h"
+#include "containers/TextObjectType.h"
+#include "containers/TypedView.h"
+
+void Use(TextObjectType& Text) {
+#ifdef TOOLBOX_REFUSED
+  auto Lines = ViewOf<ShortString>(Text);
+#else
+  auto Lines = LinesOf(Text);
+#endif
+  (void)Lines;
+}
