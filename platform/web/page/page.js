@@ -416,9 +416,10 @@
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', () => pointer(Kind.cancel, null));
 
-  window.addEventListener('keydown', (e) => {
+  // Keys go to the PC while its screen has the focus (it takes it when a program starts and
+  // when it is clicked); elsewhere on the page they are the browser's.
+  canvas.addEventListener('keydown', (e) => {
     if (!run || run.state !== 'running' || !run.module || e.metaKey) return;
-    if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
     const M = run.module;
     M.stringToUTF8(e.key || '', M._web_text(), 64);
     const held = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
