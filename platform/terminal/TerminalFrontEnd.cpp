@@ -123,7 +123,7 @@ void TerminalFrontEnd::OnService(Service Kind) {
   const bool Quiet = !InputSinceTest && !New;
   InputSinceTest = false;
   if (!Quiet) QuietSince = Now;
-  if (Quiet) WaitForInput(Now, QuietWait(Now, Gap));
+  if (Quiet) WaitForInput(Now, QuietWait::For(Now - QuietSince, Gap));
   TestDone = Clock::now();
 }
 
@@ -203,13 +203,6 @@ void TerminalFrontEnd::Present(Clock::time_point Now, const TerminalFrame& F) {
   Host.Write(Bytes);
   LastFlush = Now;
   NextFrame = Now + FramePeriod;
-}
-
-TerminalFrontEnd::Clock::duration TerminalFrontEnd::QuietWait(Clock::time_point Now,
-                                                              Clock::duration Gap) const {
-  const auto QuietFor = Now - QuietSince;
-  if (Gap > ComputeGap || QuietFor < LongQuiet) return IdleWait;
-  return std::clamp<Clock::duration>(QuietFor - LongQuiet, IdleWait, LongestWait);
 }
 
 void TerminalFrontEnd::WaitForInput(Clock::time_point Now, Clock::duration Wait) {

@@ -36,6 +36,7 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/Machine.h"
+#include "platform/QuietWait.h"
 #include "platform/terminal/TerminalDisplay.h"
 #include "platform/terminal/TerminalHost.h"
 #include "platform/terminal/TerminalInput.h"
@@ -48,14 +49,11 @@ class TerminalFrontEnd final : public FrontEnd {
   static constexpr Clock::duration FramePeriod = std::chrono::microseconds(16667);
   // How often input is looked for, and the screen for changes, while the program runs.
   static constexpr Clock::duration CheckPeriod = std::chrono::milliseconds(1);
-  // The longest a quiet keyboard test waits for input while the quiet is younger than
-  // LongQuiet, or when the program computed for longer than ComputeGap since its last
-  // test. It bounds how late a change on screen that no input caused is seen.
-  static constexpr Clock::duration IdleWait = std::chrono::milliseconds(8);
-  static constexpr Clock::duration LongQuiet = std::chrono::milliseconds(500);
-  static constexpr Clock::duration ComputeGap = std::chrono::microseconds(50);
-  // Beyond LongQuiet the wait is as long as the quiet has lasted beyond it, up to this.
-  static constexpr Clock::duration LongestWait = std::chrono::milliseconds(250);
+  // How long a quiet keyboard test waits for input: see QuietWait.
+  static constexpr Clock::duration IdleWait = QuietWait::IdleWait;
+  static constexpr Clock::duration LongQuiet = QuietWait::LongQuiet;
+  static constexpr Clock::duration ComputeGap = QuietWait::ComputeGap;
+  static constexpr Clock::duration LongestWait = QuietWait::LongestWait;
   // How long a terminal asked to grow has to do so before the too-small message shows.
   static constexpr Clock::duration ResizeAnswerTime = std::chrono::milliseconds(250);
 
@@ -107,8 +105,6 @@ class TerminalFrontEnd final : public FrontEnd {
   void FollowResize(Clock::time_point Now);
   // Sends F if it differs from the frame sent last and a frame is due.
   void Present(Clock::time_point Now, const TerminalFrame& F);
-  // How long a quiet keyboard test may wait, the program having spent Gap since its last.
-  Clock::duration QuietWait(Clock::time_point Now, Clock::duration Gap) const;
   void WaitForInput(Clock::time_point Now, Clock::duration Wait);
 
   Machine& M;

@@ -66,18 +66,11 @@ void WebFrontEnd::OnService(Service Kind) {
   InputSinceTest = false;
   if (!Quiet) QuietSince = Now;
   if (Quiet) {
-    Yield(QuietWait(Now, Gap));
+    Yield(QuietWait::For(Now - QuietSince, Gap));
   } else if (Now - Yielded >= FramePeriod) {
     Yield(Clock::duration::zero());
   }
   TestDone = Clock::now();
-}
-
-WebFrontEnd::Clock::duration WebFrontEnd::QuietWait(Clock::time_point Now,
-                                                    Clock::duration Gap) const {
-  const auto QuietFor = Now - QuietSince;
-  if (Gap > ComputeGap || QuietFor < LongQuiet) return IdleWait;
-  return std::clamp<Clock::duration>(QuietFor - LongQuiet, IdleWait, LongestWait);
 }
 
 void WebFrontEnd::Yield(Clock::duration Wait) {

@@ -10,11 +10,9 @@
 // Deliver, at once, as a PC's interrupts would: the program sees them at its next service.
 //
 // A keyboard test that finds nothing new since the one before (no input, the same frame)
-// means the program is only waiting: it sleeps until input comes or the wait is over. The
-// wait is short while the quiet is young (a program waiting for the clock, as an
-// animation does, keeps its pace) and after a test that followed computing; it grows the
-// longer nothing happens, so an idle program wakes a few times a second. A program that is
-// never quiet still gives the browser its turn once a frame.
+// means the program is only waiting: it sleeps until input comes or the wait QuietWait
+// gives is over, as in the terminal. A program that is never quiet still gives the
+// browser its turn once a frame.
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +20,7 @@
 
 #include "platform/FrontEnd.h"
 #include "platform/Machine.h"
+#include "platform/QuietWait.h"
 #include "platform/ScreenFrame.h"
 #include "platform/web/WebInput.h"
 
@@ -46,10 +45,6 @@ class WebFrontEnd final : public FrontEnd {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration FramePeriod = std::chrono::microseconds(16667);
-  static constexpr Clock::duration IdleWait = std::chrono::milliseconds(8);
-  static constexpr Clock::duration LongQuiet = std::chrono::milliseconds(500);
-  static constexpr Clock::duration ComputeGap = std::chrono::microseconds(50);
-  static constexpr Clock::duration LongestWait = std::chrono::milliseconds(250);
 
   explicit WebFrontEnd(Machine& M);
   ~WebFrontEnd() override;
@@ -73,7 +68,6 @@ class WebFrontEnd final : public FrontEnd {
   // Suspends the program for Wait at most; input ends it at once. Zero just lets the
   // browser run what is waiting.
   void Yield(Clock::duration Wait);
-  Clock::duration QuietWait(Clock::time_point Now, Clock::duration Gap) const;
 
   Machine& M;
   WebInput Input;
