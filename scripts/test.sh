@@ -21,6 +21,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 scripts/prerequisites.sh test || exit 1
+# The browser test's needs are installed where they can be; without them its step is skipped
+# and says what is missing.
+scripts/prerequisites.sh web >/dev/null 2>&1 ||
+  echo "web: its prerequisites could not be installed; the web step will say what is missing"
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 logs=build/logs
@@ -253,6 +257,8 @@ else
   failed=$((failed + 1))
 fi
 fuzz
+# The browser test's screenshot goes with the logs: docs/web.png is taken on purpose.
+export SCREENSHOT=$logs/web.png
 script web scripts/web-test.sh
 
 elapsed=$((SECONDS - started))
