@@ -7,8 +7,14 @@
 #include <new>
 
 #include "containers/ElementScratch.h"
+#include "containers/FastPath.h"
+#include "containers/LinkedListObjectType.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
+#include "containers/QueueObjectType.h"
+#include "containers/StackObjectType.h"
+#include "containers/StringNodeObjectType.h"
+#include "containers/TextObjectType.h"
 #include "containers/StreamWords.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
@@ -31,6 +37,60 @@ bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
 
 // A plain node is a marker, this structure's or another's, and is never asked for data.
 bool IsPlainNode(const NodeObjectType* N) { return N->TypeLink() == &NodeObjectType::Descriptor; }
+
+// The toolbox's own nodes, memory nodes first as the commonest: whether N's exact type is one
+// of them and keeps NodeObjectType's Slots, so that a walk may do their work itself.
+template <class... Slots>
+bool NodeKeeps(const NodeObjectType* N) {
+  return KeepsSlots<NodeObjectType, Slots...>::template Among<
+      MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
+}
+
+// GetNext and GetPrev of a valid node, without the table for the toolbox's own nodes.
+NodeObjectType* NextOf(const NodeObjectType* N) {
+  return NodeKeeps<slot::GetNext>(N) ? N->NextLink() : N->GetNext();
+}
+NodeObjectType* PrevOf(const NodeObjectType* N) {
+  return NodeKeeps<slot::GetPrev>(N) ? N->PrevLink() : N->GetPrev();
+}
+
+}  // namespace
+
+void StructureObjectType::FreeNode(NodeObjectType* N) {
+  if (IsExactly<MemoryNodeObjectType>(*N)) {
+    static_cast<MemoryNodeObjectType*>(N)->FreeExactly();
+  } else {
+    N->Free();
+  }
+}
+
+void StructureObjectType::CopyOut(NodeObjectType* N, void* Dest, Word Size) {
+  if (IsExactly<MemoryNodeObjectType>(*N)) {
+    const auto* M = static_cast<const MemoryNodeObjectType*>(N);
+    const Word Held = M->HeldSize();
+    if (Held == 8 && Size >= 8) {
+      std::memcpy(Dest, M->HeldData(), 8);
+    } else if (Held > 0) {
+      std::memcpy(Dest, M->HeldData(), std::min(Held, Size));
+    }
+    return;
+  }
+  if (!N->HasData()) return;
+  // Dest holds Size bytes; a node linked in with more gives only those.
+  if (N->GetSize() <= Size) {
+    N->GetData(Dest);
+  } else {
+    std::memcpy(Dest, N->GetPointer(0), Size);
+  }
+}
+
+namespace {
+
+// The element's address as the walks hand it to an action: null without data.
+void* DataOf(NodeObjectType* N) {
+  if (IsExactly<MemoryNodeObjectType>(*N)) return static_cast<MemoryNodeObjectType*>(N)->HeldData();
+  return N->HasData() ? N->GetPointer(0) : nullptr;
+}
 
 // How many bytes of the key Offset..Offset + Length - 1 a node holds: none for a marker or a
 // node without data, and never any past the node's own bytes.
@@ -80,10 +140,25 @@ class SavedBytes {
 
 }  // namespace
 
+// Whether this structure's exact type is one of the toolbox's own structures that keeps the
+// root's Slots, so that an algorithm of the root may do their work itself. The commonest
+// come first: each candidate that is not the type costs a comparison of type names.
+template <class... Slots>
+bool StructureObjectType::OwnTypeKeeps() const {
+  return KeepsSlots<StructureObjectType, Slots...>::template Among<
+      StructureObjectType, LinkedListObjectType, QueueObjectType, StackObjectType,
+      TextObjectType>(*this);
+}
+
 // Whether a node met on a walk along the chain, valid or null as GetNext and GetPrev give
 // it, is an element: the walks test this at every step, so it is kept out of the table.
 inline bool StructureObjectType::InChain(const NodeObjectType* N) const {
   return N != nullptr && N != Head && N != Tail && !IsPlainNode(N);
+}
+
+inline bool StructureObjectType::ChainEmpty() const {
+  const NodeObjectType* Next = Head->NextLink();
+  return Next != nullptr && Next == Tail && Tail->PrevLink() == Head;
 }
 
 bool StructureObjectType::Init(Word NewElementSize) {
@@ -186,6 +261,11 @@ void StructureObjectType::Clear() {
 }
 
 void StructureObjectType::Add(const void* Data) {
+  if (OwnTypeKeeps<slot::CanModify, slot::CanAdd, slot::IsReady, slot::AddNode,
+                   slot::InsertPosition, slot::IsElementNode>()) {
+    AddDirectly(Data);
+    return;
+  }
   if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1)) {
     Error();
     return;
@@ -199,6 +279,43 @@ void StructureObjectType::Add(const void* Data) {
   LinkNewNode(Node, nullptr);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
+}
+
+void StructureObjectType::AddDirectly(const void* Data) {
+  // Add, with the tests of the toolbox's own CanModify and CanAdd made once, and AddNode's
+  // work done here: the room CanAdd found is what the node takes, and the lock, the room
+  // for one more and the node's kind are known.
+  if (!(ReadyScopes != 0 || StructureObjectType::IsReady()) || Settings->Locked != 0 ||
+      !HeapHolds(std::size_t{ElementSize} + NodeCost + AddReserve) || Data == nullptr ||
+      !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = MakeNode(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  NodeObjectType* P = nullptr;
+  if (Settings->OrderMode == Unordered) {
+    P = Settings->AddAtEnd != 0 ? PrevOf(Tail) : Head;
+  } else {
+    const KnownReady Ready(*this);
+    P = StructureObjectType::InsertPosition(Node);
+  }
+  if (P == nullptr || P == Node || !(P == Head || StructureObjectType::IsElementNode(P))) {
+    Error();
+    FreeNode(Node);
+    return;
+  }
+  if (NodeKeeps<slot::InsertAfter, slot::GetNext>(P)) {
+    P->LinkUnlinkedAfter(Node);
+  } else {
+    P->InsertAfter(Node);
+  }
+  NoteChainChange(1);
+  // A node that found no place is nobody's: it goes back to the heap.
+  if (Node->NextLink() == nullptr && Node->PrevLink() == nullptr) FreeNode(Node);
 }
 
 void StructureObjectType::Insert(const void* Data, Word Index) {
@@ -246,6 +363,17 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
 }
 
 void StructureObjectType::GetItem(Word Index, void* Dest) {
+  if (OwnTypeKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::Count, slot::NodeAt,
+                   slot::FindNode, slot::MoveNode, slot::IsElementNode>()) {
+    if (!StructureObjectType::IsReady() || Dest == nullptr) {
+      Error();
+      return;
+    }
+    std::memset(Dest, 0, ElementSize);
+    NodeObjectType* Node = Head;
+    if (WalkToIndex(Node, Index)) CopyOut(Node, Dest, ElementSize);
+    return;
+  }
   if (!IsReady() || Dest == nullptr) {
     Error();
     return;
@@ -274,7 +402,7 @@ void StructureObjectType::Delete(Word Index) {
     Error();
     return;
   }
-  Node->Free();
+  FreeNode(Node);
   NoteChainChange(-1);
 }
 
@@ -309,6 +437,23 @@ Word StructureObjectType::IndexOf(const void* Data) const {
   return 0;
 }
 
+void StructureObjectType::ForEach(ItemAction Action) {
+  if (OwnTypeKeeps<slot::ForEach, slot::Count, slot::ForEachInRange, slot::IsValidIndex,
+                   slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
+                   slot::IsElementNode, slot::FirstNode>() &&
+      StructureObjectType::IsReady()) {
+    NodeObjectType* Last = nullptr;
+    const Long N = CountTo(Last);
+    if (N == 0) {
+      Error();
+      return;
+    }
+    WalkRange(NextOf(Head), Last, true, Action);
+    return;
+  }
+  CollectionObjectType::ForEach(Action);
+}
+
 IteratorObjectType* StructureObjectType::CreateIterator() {
   return CollectionObjectType::CreateIterator();
 }
@@ -330,12 +475,17 @@ void* StructureObjectType::ForEachInRange(Word From, Word To, ItemAction Action)
     if (End == nullptr) return nullptr;
     if (Start == nullptr) Start = LastNode();
   }
+  return WalkRange(Start, End, Forwards, Action);
+}
+
+void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End, bool Forwards,
+                                     ItemAction Action) {
   NodeObjectType* N = Start;
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
-    NodeObjectType* Noted = Forwards ? N->GetNext() : N->GetPrev();
+    NodeObjectType* Noted = Forwards ? NextOf(N) : PrevOf(N);
     bool Continue = true;
     // A node without data has no address to hand the action and is passed over.
-    if (N->HasData()) Action(N->GetPointer(0), Continue);
+    if (void* Data = DataOf(N); Data != nullptr) Action(Data, Continue);
     if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
     if (N == End) break;
     N = Noted;
@@ -400,14 +550,20 @@ Word StructureObjectType::Count() const {
     ErrorFromQuery();
     return 0;
   }
+  NodeObjectType* Last = nullptr;
+  return static_cast<Word>(CountTo(Last));
+}
+
+Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
   // An element counts when a link leads on from it, as it does to the tail from the last.
   Long N = 0;
   for (NodeObjectType* P = FirstNode(); InChain(P) && N < MaxSteps; ++N) {
-    NodeObjectType* Next = P->GetNext();
+    NodeObjectType* Next = NextOf(P);
     if (Next == nullptr) break;
+    Last = P;
     P = Next;
   }
-  return static_cast<Word>(N);
+  return N;
 }
 
 Word StructureObjectType::Capacity() const {
@@ -540,7 +696,7 @@ void StructureObjectType::RemoveFirst() {
     Error();
     return;
   }
-  Head->GetNext()->Free();
+  FreeNode(Head->GetNext());
   NoteChainChange(-1);
 }
 
@@ -549,7 +705,7 @@ void StructureObjectType::RemoveLast() {
     Error();
     return;
   }
-  Tail->GetPrev()->Free();
+  FreeNode(Tail->GetPrev());
   NoteChainChange(-1);
 }
 
@@ -586,6 +742,19 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
     return false;
   }
   if (!IsValid(Node)) return false;
+  if (OwnTypeKeeps<slot::IsElementNode>()) {
+    for (; Steps > 0; --Steps) {
+      NodeObjectType* Next = NextOf(Node);
+      if (!InChain(Next)) break;
+      Node = Next;
+    }
+    for (; Steps < 0; ++Steps) {
+      NodeObjectType* Prev = PrevOf(Node);
+      if (!InChain(Prev)) break;
+      Node = Prev;
+    }
+    return Steps == 0 && StructureObjectType::IsElementNode(Node);
+  }
   while (Steps != 0) {
     NodeObjectType* Next = Steps > 0 ? Node->GetNext() : Node->GetPrev();
     if (!InChain(Next)) break;
@@ -593,6 +762,21 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
     Steps += Steps > 0 ? -1 : 1;
   }
   return Steps == 0 && IsElementNode(Node);
+}
+
+bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
+  // IsValidIndex, then FindNode's walk from Head, in one pass: the walk lands on element
+  // Index exactly when Index is within Count, where the strict test also wants a link on
+  // from it.
+  if (Index < 1 || ChainEmpty()) return false;
+  Long Steps = Index;
+  for (; Steps > 0; --Steps) {
+    NodeObjectType* Next = NextOf(Node);
+    if (!InChain(Next)) break;
+    Node = Next;
+  }
+  if (Steps != 0) return false;
+  return Settings->LazyIndexCheck != 0 || NextOf(Node) != nullptr;
 }
 
 bool StructureObjectType::NodeAtOffset(NodeObjectType*& Node, NodeObjectType* Start,
@@ -869,14 +1053,9 @@ void StructureObjectType::ErrorFromQuery() const {
 }
 
 NodeObjectType* StructureObjectType::MakeNode(const void* Data) {
-  auto* Node = New<MemoryNodeObjectType>(
-      [this, Data](MemoryNodeObjectType& N) { return N.InitWith(Data, ElementSize); });
-  // An element without its bytes would be reported as added and hold nothing.
-  if (Node != nullptr && !Node->HasData()) {
-    Node->Free();
-    return nullptr;
-  }
-  return Node;
+  // The node New and InitWith make; an element without its bytes would be reported as added
+  // and hold nothing, so it is none.
+  return MemoryNodeObjectType::MakeHolding(Data, ElementSize);
 }
 
 bool StructureObjectType::MakeMarkers() {
@@ -905,13 +1084,37 @@ void StructureObjectType::ReleaseSettings() {
 
 void StructureObjectType::ReleaseElements() {
   if (!IsValid(Head)) return;
+  if (ReleaseFromLast()) {
+    KnownCount = 0;
+    return;
+  }
   NodeObjectType* N = Head->GetNext();
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     NodeObjectType* Next = N->GetNext();
-    N->Free();
+    FreeNode(N);
     N = Next;
   }
   KnownCount = 0;
+}
+
+bool StructureObjectType::ReleaseFromLast() {
+  // The elements the walk from the front frees, given back from the last one on when each
+  // is a memory node of the toolbox's own and links back to the one before: the same blocks
+  // go, but each release joins the free storage after it (on a heap filled in order, its free
+  // top) instead of a free run before it that grows with every release.
+  NodeObjectType* Last = Head;
+  Long Steps = 0;
+  for (NodeObjectType* N = NextOf(Head); InChain(N) && Steps < MaxSteps; ++Steps) {
+    if (!IsExactly<MemoryNodeObjectType>(*N) || N->PrevLink() != Last) return false;
+    Last = N;
+    N = N->NextLink();
+  }
+  while (Last != Head) {
+    NodeObjectType* Prev = Last->PrevLink();
+    static_cast<MemoryNodeObjectType*>(Last)->FreeExactly();
+    Last = Prev;
+  }
+  return true;
 }
 
 void StructureObjectType::Reposition(NodeObjectType* Node, NodeObjectType* Before,

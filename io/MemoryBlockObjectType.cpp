@@ -139,6 +139,14 @@ void MemoryBlockObjectType::CopyTo(MemoryBlockObjectType* Dest) {
   Dest->PutData(Data, Size, 0);
 }
 
+bool MemoryBlockObjectType::TakeCopy(const void* Buf, Word Count) {
+  Size = Count;
+  if (Count == 0 || !CanAllocate(Count)) return false;
+  Data = static_cast<Byte*>(Pc().Heap().Allocate(Count));
+  std::memcpy(Data, Buf, Count);
+  return true;
+}
+
 void MemoryBlockObjectType::Fields(FieldVisitor& V) {
   ObjectType::Fields(V);
   V(Data)(Size);

@@ -67,6 +67,11 @@ class MemoryBlockObjectType : public ObjectType {
   static bool CanAllocate(Word NewSize);
   // PutData on Dest with this block's bytes at offset 0.
   void CopyTo(MemoryBlockObjectType* Dest);
+  // What PutData(Buf, Count, 0) does to an empty block, for the containers' hot paths: the
+  // same buffer from the heap when CanAllocate(Count), but filled by the copy alone, never
+  // zero-filled first. False, with Size Count and no buffer (as Allocate leaves it), when the
+  // heap cannot give it or Count is 0; the caller reports the refusal.
+  bool TakeCopy(const void* Buf, Word Count);
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
