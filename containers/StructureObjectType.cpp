@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "containers/ElementScratch.h"
 #include "containers/FastPath.h"
@@ -38,12 +39,19 @@ bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
 // A plain node is a marker, this structure's or another's, and is never asked for data.
 bool IsPlainNode(const NodeObjectType* N) { return N->TypeLink() == &NodeObjectType::Descriptor; }
 
-// The toolbox's own nodes, memory nodes first as the commonest: whether N's exact type is one
-// of them and keeps NodeObjectType's Slots, so that a walk may do their work itself.
+// Whether N's exact type is one of the toolbox's own nodes and keeps NodeObjectType's Slots,
+// so that a walk may do their work itself.
 template <class... Slots>
 bool NodeKeeps(const NodeObjectType* N) {
-  return KeepsSlots<NodeObjectType, Slots...>::template Among<
-      MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
+  using Keeps = KeepsSlots<NodeObjectType, Slots...>;
+  // One type_info object is one type: a walk over the toolbox's own nodes is settled by the
+  // address alone, and only another node pays for the comparison of names.
+  const std::type_info& Exact = typeid(*N);
+  if ((Keeps::template In<MemoryNodeObjectType> && &Exact == &typeid(MemoryNodeObjectType)) ||
+      (Keeps::template In<NodeObjectType> && &Exact == &typeid(NodeObjectType)) ||
+      (Keeps::template In<StringNodeObjectType> && &Exact == &typeid(StringNodeObjectType)))
+    return true;
+  return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
 }
 
 // GetNext and GetPrev of a valid node, without the table for the toolbox's own nodes.
@@ -141,13 +149,20 @@ class SavedBytes {
 }  // namespace
 
 // Whether this structure's exact type is one of the toolbox's own structures that keeps the
-// root's Slots, so that an algorithm of the root may do their work itself. The commonest
-// come first: each candidate that is not the type costs a comparison of type names.
+// root's Slots, so that an algorithm of the root may do their work itself.
 template <class... Slots>
 bool StructureObjectType::OwnTypeKeeps() const {
-  return KeepsSlots<StructureObjectType, Slots...>::template Among<
-      StructureObjectType, LinkedListObjectType, QueueObjectType, StackObjectType,
-      TextObjectType>(*this);
+  using Keeps = KeepsSlots<StructureObjectType, Slots...>;
+  // As for the nodes: the address of the type_info object settles the toolbox's own types.
+  const std::type_info& Exact = typeid(*this);
+  if ((Keeps::template In<StructureObjectType> && &Exact == &typeid(StructureObjectType)) ||
+      (Keeps::template In<LinkedListObjectType> && &Exact == &typeid(LinkedListObjectType)) ||
+      (Keeps::template In<QueueObjectType> && &Exact == &typeid(QueueObjectType)) ||
+      (Keeps::template In<StackObjectType> && &Exact == &typeid(StackObjectType)) ||
+      (Keeps::template In<TextObjectType> && &Exact == &typeid(TextObjectType)))
+    return true;
+  return Keeps::template Among<StructureObjectType, LinkedListObjectType, QueueObjectType,
+                               StackObjectType, TextObjectType>(*this);
 }
 
 // Whether a node met on a walk along the chain, valid or null as GetNext and GetPrev give
@@ -156,7 +171,7 @@ inline bool StructureObjectType::InChain(const NodeObjectType* N) const {
   return N != nullptr && N != Head && N != Tail && !IsPlainNode(N);
 }
 
-inline bool StructureObjectType::ChainEmpty() const {
+bool StructureObjectType::ChainEmpty() const {
   const NodeObjectType* Next = Head->NextLink();
   return Next != nullptr && Next == Tail && Tail->PrevLink() == Head;
 }
@@ -742,19 +757,7 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
     return false;
   }
   if (!IsValid(Node)) return false;
-  if (OwnTypeKeeps<slot::IsElementNode>()) {
-    for (; Steps > 0; --Steps) {
-      NodeObjectType* Next = NextOf(Node);
-      if (!InChain(Next)) break;
-      Node = Next;
-    }
-    for (; Steps < 0; ++Steps) {
-      NodeObjectType* Prev = PrevOf(Node);
-      if (!InChain(Prev)) break;
-      Node = Prev;
-    }
-    return Steps == 0 && StructureObjectType::IsElementNode(Node);
-  }
+  if (OwnTypeKeeps<slot::IsElementNode>()) return StepNode(Node, Steps);
   while (Steps != 0) {
     NodeObjectType* Next = Steps > 0 ? Node->GetNext() : Node->GetPrev();
     if (!InChain(Next)) break;
@@ -762,6 +765,20 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
     Steps += Steps > 0 ? -1 : 1;
   }
   return Steps == 0 && IsElementNode(Node);
+}
+
+bool StructureObjectType::StepNode(NodeObjectType*& Node, Long Steps) const {
+  for (; Steps > 0; --Steps) {
+    NodeObjectType* Next = NextOf(Node);
+    if (!InChain(Next)) break;
+    Node = Next;
+  }
+  for (; Steps < 0; ++Steps) {
+    NodeObjectType* Prev = PrevOf(Node);
+    if (!InChain(Prev)) break;
+    Node = Prev;
+  }
+  return Steps == 0 && StructureObjectType::IsElementNode(Node);
 }
 
 bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
@@ -970,6 +987,11 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
     return nullptr;
   }
   if (IsEmpty()) return Head;
+  if (OwnTypeKeeps<slot::IsEmpty, slot::FirstNode, slot::Count, slot::NodeAtOffset,
+                   slot::MoveNode, slot::IsElementNode>()) {
+    NodeObjectType* Found = nullptr;
+    if (HalvingAlongMarks(Node, Found)) return Found;
+  }
   const bool Ascending = Settings->OrderMode == OrderAscending;
   NodeObjectType* Lo = FirstNode();
   NodeObjectType* M = Lo;
@@ -997,6 +1019,68 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
   if (Before != nullptr && IsInsertPoint(Before, Node)) return Before;
   ErrorFromQuery();
   return nullptr;
+}
+
+bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node, NodeObjectType*& Found) const {
+  // Count's walk, once, noting every Stride-th element it counts in a small fixed table;
+  // when the table fills, every other mark goes and the stride doubles. A probe then starts
+  // from the mark before it instead of walking from the low end of the range. The walk and
+  // the probes read the links directly, so they are for the toolbox's own nodes only; a
+  // chain holding another takes the general halving, which has compared nothing yet.
+  constexpr Long Marks = 128;
+  std::array<NodeObjectType*, Marks> Mark{};
+  Long Stride = 1;
+  Long Held = 0;
+  Long Counted = 0;
+  for (NodeObjectType* P = FirstNode(); InChain(P) && Counted < MaxSteps; ++Counted) {
+    if (!NodeKeeps<slot::GetNext, slot::GetPrev>(P)) return false;
+    NodeObjectType* Next = P->NextLink();
+    if (Next == nullptr) break;
+    if (Counted % Stride == 0) {
+      if (Held == Marks) {
+        for (std::size_t J = 0; J < Marks / 2; ++J) Mark[J] = Mark[2 * J];
+        Held = Marks / 2;
+        Stride *= 2;
+      }
+      if (Counted % Stride == 0) Mark[static_cast<std::size_t>(Held++)] = P;
+    }
+    P = Next;
+  }
+  if (Counted == 0) return false;
+  const auto At = [&](Long Position) {
+    NodeObjectType* P = Mark[static_cast<std::size_t>(Position / Stride)];
+    for (Long K = Position % Stride; K > 0; --K) P = P->NextLink();
+    return P;
+  };
+  // The general halving's probes, by position among the counted elements.
+  const bool Ascending = Settings->OrderMode == OrderAscending;
+  Long Lo = 0;
+  Long Rem = Counted;
+  NodeObjectType* M = nullptr;
+  while (Rem > 0) {
+    const Long H = (Rem + 1) / 2;
+    const Long Probe = Lo + H - 1;
+    M = At(Probe);
+    const ShortInt C = CompareNodes(M, Node);
+    if (C == 0) {
+      Rem = 0;
+    } else if ((C > 0) == Ascending) {
+      Rem = H - 1;
+    } else {
+      Lo = Probe + 1;
+      Rem -= H;
+    }
+  }
+  Found = M;
+  if (IsInsertPoint(M, Node)) return true;
+  NodeObjectType* Before = M->PrevLink();
+  if (Before != nullptr && IsInsertPoint(Before, Node)) {
+    Found = Before;
+    return true;
+  }
+  ErrorFromQuery();
+  Found = nullptr;
+  return true;
 }
 
 bool StructureObjectType::IsInsertPoint(NodeObjectType* Pos, NodeObjectType* Node) const {

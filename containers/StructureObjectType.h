@@ -225,6 +225,8 @@ class StructureObjectType : public CollectionObjectType {
   // For a ready structure that keeps the root's index test and node search: Node, starting
   // at Head, becomes element Index when IsValidIndex(Index) holds and FindNode finds it.
   bool WalkToIndex(NodeObjectType*& Node, Word Index) const;
+  // MoveNode's walk, for a ready structure that keeps the root's IsElementNode.
+  bool StepNode(NodeObjectType*& Node, Long Steps) const;
 
   // Marks, for as long as it lives, that the operation under way has found the structure
   // ready: the queries it makes on the way (the index test, the node search and its walk,
@@ -272,6 +274,9 @@ class StructureObjectType : public CollectionObjectType {
   void AddDirectly(const void* Data);
   // ReleaseElements from the last element, when that gives back the same nodes.
   bool ReleaseFromLast();
+  // HalvingInsertPosition for the toolbox's own structures in one walk, the probes and
+  // comparisons the same; false, with nothing compared, when it cannot serve the chain.
+  bool HalvingAlongMarks(NodeObjectType* Node, NodeObjectType*& Found) const;
   bool MakeMarkers();
   void ReleaseSettings();
   // Frees every element node, lock or no lock.

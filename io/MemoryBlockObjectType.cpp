@@ -143,7 +143,12 @@ bool MemoryBlockObjectType::TakeCopy(const void* Buf, Word Count) {
   Size = Count;
   if (Count == 0 || !CanAllocate(Count)) return false;
   Data = static_cast<Byte*>(Pc().Heap().Allocate(Count));
-  std::memcpy(Data, Buf, Count);
+  // The commonest element, 8 bytes, copied inline.
+  if (Count == 8) {
+    std::memcpy(Data, Buf, 8);
+  } else {
+    std::memcpy(Data, Buf, Count);
+  }
   return true;
 }
 
