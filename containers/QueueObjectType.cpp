@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "containers/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "io/StreamObjectType.h"
 
@@ -44,24 +45,56 @@ void QueueObjectType::SetDefaults() {
 }
 
 void QueueObjectType::Enqueue(const void* Data) {
-  if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1)) {
+  // The queue's own type: the tests made once and InsertNode's linking after Head done here.
+  const bool Direct =
+      KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady,
+                 slot::InsertNode>::Among<QueueObjectType>(*this);
+  if (Direct ? !StructureObjectType::IsReady() || Settings->Locked != 0 ||
+                   !StructureObjectType::CanAdd()
+             : !CanModify() || !CanAdd()) {
+    Error();
+    return;
+  }
+  if (Data == nullptr || !HasRoomFor(1)) {
     Error();
     return;
   }
   const KnownReady Ready(*this);
-  auto* Node = New<MemoryNodeObjectType>(
-      [this, Data](MemoryNodeObjectType& N) { return N.InitWith(Data, ElementSize); });
   // A node without its bytes would be an element that holds nothing: none is linked.
-  if (Node == nullptr || !Node->HasData()) {
-    if (Node != nullptr) Node->Free();
+  NodeObjectType* Node = MakeNode(Data);
+  if (Node == nullptr) {
     Error();
     return;
   }
+  if (Direct) {
+    Head->LinkUnlinkedAfter(Node);
+    NoteChainChange(1);
+    return;
+  }
   LinkNewNode(Node, Head);
-  if (!Node->IsLinked()) Node->Free();
+  if (!Node->IsLinked()) FreeNode(Node);
 }
 
 void QueueObjectType::Dequeue(void* Dest) {
+  // The queue's own type, not circular: the tests, the copy and DropLast done here.
+  if (!Circular && KeepsSlots<StructureObjectType, slot::IsReady, slot::IsEmpty,
+                              slot::IsElementNode>::Among<QueueObjectType>(*this) &&
+      KeepsSlots<QueueObjectType, slot::DropLast>::Among<QueueObjectType>(*this)) {
+    if (!StructureObjectType::IsReady() || ChainEmpty() || Dest == nullptr) {
+      Error();
+      return;
+    }
+    NodeObjectType* Oldest = Tail->PrevLink();
+    if (!StructureObjectType::IsElementNode(Oldest)) {
+      Error();
+      return;
+    }
+    std::memset(Dest, 0, ElementSize);
+    CopyOut(Oldest, Dest, ElementSize);
+    FreeNode(Oldest);
+    NoteChainChange(-1);
+    return;
+  }
   if (!IsReady()) {
     Error();
     return;
@@ -94,7 +127,7 @@ void QueueObjectType::DropLast() {
   if (!StillReady() || IsEmpty()) return;
   NodeObjectType* Oldest = Tail->GetPrev();
   if (!IsElementNode(Oldest)) return;
-  Oldest->Free();
+  FreeNode(Oldest);
   NoteChainChange(-1);
 }
 
