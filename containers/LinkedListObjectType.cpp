@@ -57,7 +57,7 @@ void LinkedListObjectType::GetItem(Word Index, void* Dest) {
 }
 
 void LinkedListObjectType::ForEach(ItemAction Action) {
-  if (!OwnListKeeps<slot::ForEach, slot::Count, slot::ForEachInRange, slot::IsValidIndex,
+  if (!OwnListKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex,
                     slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
                     slot::IsElementNode, slot::FirstNode>(*this) ||
       !StructureObjectType::IsReady()) {

@@ -42,16 +42,22 @@ bool IsPlainNode(const NodeObjectType* N) { return N->TypeLink() == &NodeObjectT
 // Whether N's exact type is one of the toolbox's own nodes and keeps NodeObjectType's Slots,
 // so that a walk may do their work itself.
 template <class... Slots>
-bool NodeKeeps(const NodeObjectType* N) {
+bool AnyNodeKeeps(const NodeObjectType* N) {
   using Keeps = KeepsSlots<NodeObjectType, Slots...>;
-  // One type_info object is one type: a walk over the toolbox's own nodes is settled by the
-  // address alone, and only another node pays for the comparison of names.
   const std::type_info& Exact = typeid(*N);
-  if ((Keeps::template In<MemoryNodeObjectType> && &Exact == &typeid(MemoryNodeObjectType)) ||
-      (Keeps::template In<NodeObjectType> && &Exact == &typeid(NodeObjectType)) ||
+  if ((Keeps::template In<NodeObjectType> && &Exact == &typeid(NodeObjectType)) ||
       (Keeps::template In<StringNodeObjectType> && &Exact == &typeid(StringNodeObjectType)))
     return true;
   return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
+}
+// One type_info object is one type: a walk over memory nodes, the commonest, is settled by
+// its address inline, and only another node pays for more.
+template <class... Slots>
+inline bool NodeKeeps(const NodeObjectType* N) {
+  if constexpr (KeepsSlots<NodeObjectType, Slots...>::template In<MemoryNodeObjectType>) {
+    if (&typeid(*N) == &typeid(MemoryNodeObjectType)) return true;
+  }
+  return AnyNodeKeeps<Slots...>(N);
 }
 
 // GetNext and GetPrev of a valid node, without the table for the toolbox's own nodes.
@@ -453,7 +459,7 @@ Word StructureObjectType::IndexOf(const void* Data) const {
 }
 
 void StructureObjectType::ForEach(ItemAction Action) {
-  if (OwnTypeKeeps<slot::ForEach, slot::Count, slot::ForEachInRange, slot::IsValidIndex,
+  if (OwnTypeKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex,
                    slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
                    slot::IsElementNode, slot::FirstNode>() &&
       StructureObjectType::IsReady()) {
@@ -768,6 +774,9 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
 }
 
 bool StructureObjectType::StepNode(NodeObjectType*& Node, Long Steps) const {
+  // A node reached by a step is valid and in the chain: an element. Only a walk of no steps
+  // asks whether the node it started on is one.
+  const bool Moves = Steps != 0;
   for (; Steps > 0; --Steps) {
     NodeObjectType* Next = NextOf(Node);
     if (!InChain(Next)) break;
@@ -778,7 +787,7 @@ bool StructureObjectType::StepNode(NodeObjectType*& Node, Long Steps) const {
     if (!InChain(Prev)) break;
     Node = Prev;
   }
-  return Steps == 0 && StructureObjectType::IsElementNode(Node);
+  return Steps == 0 && (Moves || StructureObjectType::IsElementNode(Node));
 }
 
 bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
@@ -1036,13 +1045,14 @@ bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node, NodeObjectType
     if (!NodeKeeps<slot::GetNext, slot::GetPrev>(P)) return false;
     NodeObjectType* Next = P->NextLink();
     if (Next == nullptr) break;
-    if (Counted % Stride == 0) {
+    // The stride is a power of two.
+    if ((Counted & (Stride - 1)) == 0) {
       if (Held == Marks) {
         for (std::size_t J = 0; J < Marks / 2; ++J) Mark[J] = Mark[2 * J];
         Held = Marks / 2;
         Stride *= 2;
       }
-      if (Counted % Stride == 0) Mark[static_cast<std::size_t>(Held++)] = P;
+      if ((Counted & (Stride - 1)) == 0) Mark[static_cast<std::size_t>(Held++)] = P;
     }
     P = Next;
   }
