@@ -4,6 +4,7 @@
 
 #include "containers/FastPath.h"
 #include "containers/NodeObjectType.h"
+#include "containers/NodeWalk.h"
 #include "containers/TextObjectType.h"
 
 namespace {
@@ -42,7 +43,7 @@ void LinkedListObjectType::GetItem(Word Index, void* Dest) {
   // for the lazy index test, which asks only that the list is not empty.
   if (!OwnListKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::NodeAt,
                     slot::FindNode, slot::MoveNode, slot::IsElementNode>(*this) ||
-      !StructureObjectType::IsReady() || Settings->LazyIndexCheck == 0) {
+      !RootReady() || Settings->LazyIndexCheck == 0) {
     StructureObjectType::GetItem(Index, Dest);
     return;
   }
@@ -50,7 +51,7 @@ void LinkedListObjectType::GetItem(Word Index, void* Dest) {
     Error();
     return;
   }
-  std::memset(Dest, 0, ElementSize);
+  NodeWalk::ClearBytes(Dest, ElementSize);
   if (Index < 1 || ChainEmpty()) return;
   NodeObjectType* Node = nullptr;
   if (FindNodeDirectly(Node, Index)) CopyOut(Node, Dest, ElementSize);
@@ -60,7 +61,7 @@ void LinkedListObjectType::ForEach(ItemAction Action) {
   if (!OwnListKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex,
                     slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
                     slot::IsElementNode, slot::FirstNode>(*this) ||
-      !StructureObjectType::IsReady()) {
+      !RootReady()) {
     StructureObjectType::ForEach(Action);
     return;
   }
@@ -77,7 +78,7 @@ void LinkedListObjectType::ForEach(ItemAction Action) {
   WalkRange(Head->NextLink(), Last, true, Action);
 }
 
-bool LinkedListObjectType::FindNodeDirectly(NodeObjectType*& Node, Long Index) const {
+inline bool LinkedListObjectType::FindNodeDirectly(NodeObjectType*& Node, Long Index) const {
   NodeObjectType* Start = Head;
   Long Steps = Index;
   const Long FromCache = Index - Long{CachedIndex};

@@ -4,6 +4,7 @@
 
 #include "containers/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
+#include "containers/NodeWalk.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();
@@ -49,7 +50,7 @@ void QueueObjectType::Enqueue(const void* Data) {
   const bool Direct =
       KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady,
                  slot::InsertNode>::Among<QueueObjectType>(*this);
-  if (Direct ? !StructureObjectType::IsReady() || Settings->Locked != 0 ||
+  if (Direct ? !RootReady() || Settings->Locked != 0 ||
                    !StructureObjectType::CanAdd()
              : !CanModify() || !CanAdd()) {
     Error();
@@ -80,7 +81,7 @@ void QueueObjectType::Dequeue(void* Dest) {
   if (!Circular && KeepsSlots<StructureObjectType, slot::IsReady, slot::IsEmpty,
                               slot::IsElementNode>::Among<QueueObjectType>(*this) &&
       KeepsSlots<QueueObjectType, slot::DropLast>::Among<QueueObjectType>(*this)) {
-    if (!StructureObjectType::IsReady() || ChainEmpty() || Dest == nullptr) {
+    if (!RootReady() || ChainEmpty() || Dest == nullptr) {
       Error();
       return;
     }
@@ -89,7 +90,7 @@ void QueueObjectType::Dequeue(void* Dest) {
       Error();
       return;
     }
-    std::memset(Dest, 0, ElementSize);
+    NodeWalk::ClearBytes(Dest, ElementSize);
     CopyOut(Oldest, Dest, ElementSize);
     FreeNode(Oldest);
     NoteChainChange(-1);

@@ -12,6 +12,7 @@
 #include "containers/LinkedListObjectType.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
+#include "containers/NodeWalk.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
 #include "containers/StringNodeObjectType.h"
@@ -36,59 +37,23 @@ static_assert(sizeof(MemoryNodeObjectType) + 8 <= NodeCost + AddReserve);
 
 bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
 
-// A plain node is a marker, this structure's or another's, and is never asked for data.
-bool IsPlainNode(const NodeObjectType* N) { return N->TypeLink() == &NodeObjectType::Descriptor; }
-
-// Whether N's exact type is one of the toolbox's own nodes and keeps NodeObjectType's Slots,
-// so that a walk may do their work itself.
-template <class... Slots>
-bool AnyNodeKeeps(const NodeObjectType* N) {
-  using Keeps = KeepsSlots<NodeObjectType, Slots...>;
-  const std::type_info& Exact = typeid(*N);
-  if ((Keeps::template In<NodeObjectType> && &Exact == &typeid(NodeObjectType)) ||
-      (Keeps::template In<StringNodeObjectType> && &Exact == &typeid(StringNodeObjectType)))
-    return true;
-  return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
-}
-// One type_info object is one type: a walk over memory nodes, the commonest, is settled by
-// its address inline, and only another node pays for more.
-template <class... Slots>
-inline bool NodeKeeps(const NodeObjectType* N) {
-  if constexpr (KeepsSlots<NodeObjectType, Slots...>::template In<MemoryNodeObjectType>) {
-    if (&typeid(*N) == &typeid(MemoryNodeObjectType)) return true;
-  }
-  return AnyNodeKeeps<Slots...>(N);
-}
-
-// GetNext and GetPrev of a valid node, without the table for the toolbox's own nodes.
-NodeObjectType* NextOf(const NodeObjectType* N) {
-  return NodeKeeps<slot::GetNext>(N) ? N->NextLink() : N->GetNext();
-}
-NodeObjectType* PrevOf(const NodeObjectType* N) {
-  return NodeKeeps<slot::GetPrev>(N) ? N->PrevLink() : N->GetPrev();
-}
+using NodeWalk::DataOf;
+using NodeWalk::IsPlainNode;
+using NodeWalk::NextOf;
+using NodeWalk::NodeKeeps;
+using NodeWalk::PrevOf;
 
 }  // namespace
 
 void StructureObjectType::FreeNode(NodeObjectType* N) {
-  if (IsExactly<MemoryNodeObjectType>(*N)) {
+  if (NodeWalk::AsMemoryNode(N) != nullptr) {
     static_cast<MemoryNodeObjectType*>(N)->FreeExactly();
   } else {
     N->Free();
   }
 }
 
-void StructureObjectType::CopyOut(NodeObjectType* N, void* Dest, Word Size) {
-  if (IsExactly<MemoryNodeObjectType>(*N)) {
-    const auto* M = static_cast<const MemoryNodeObjectType*>(N);
-    const Word Held = M->HeldSize();
-    if (Held == 8 && Size >= 8) {
-      std::memcpy(Dest, M->HeldData(), 8);
-    } else if (Held > 0) {
-      std::memcpy(Dest, M->HeldData(), std::min(Held, Size));
-    }
-    return;
-  }
+void StructureObjectType::CopyOutThroughTable(NodeObjectType* N, void* Dest, Word Size) {
   if (!N->HasData()) return;
   // Dest holds Size bytes; a node linked in with more gives only those.
   if (N->GetSize() <= Size) {
@@ -99,12 +64,6 @@ void StructureObjectType::CopyOut(NodeObjectType* N, void* Dest, Word Size) {
 }
 
 namespace {
-
-// The element's address as the walks hand it to an action: null without data.
-void* DataOf(NodeObjectType* N) {
-  if (IsExactly<MemoryNodeObjectType>(*N)) return static_cast<MemoryNodeObjectType*>(N)->HeldData();
-  return N->HasData() ? N->GetPointer(0) : nullptr;
-}
 
 // How many bytes of the key Offset..Offset + Length - 1 a node holds: none for a marker or a
 // node without data, and never any past the node's own bytes.
@@ -171,16 +130,7 @@ bool StructureObjectType::OwnTypeKeeps() const {
                                StackObjectType, TextObjectType>(*this);
 }
 
-// Whether a node met on a walk along the chain, valid or null as GetNext and GetPrev give
-// it, is an element: the walks test this at every step, so it is kept out of the table.
-inline bool StructureObjectType::InChain(const NodeObjectType* N) const {
-  return N != nullptr && N != Head && N != Tail && !IsPlainNode(N);
-}
 
-bool StructureObjectType::ChainEmpty() const {
-  const NodeObjectType* Next = Head->NextLink();
-  return Next != nullptr && Next == Tail && Tail->PrevLink() == Head;
-}
 
 bool StructureObjectType::Init(Word NewElementSize) {
   ObjectType::Init();
@@ -306,7 +256,7 @@ void StructureObjectType::AddDirectly(const void* Data) {
   // Add, with the tests of the toolbox's own CanModify and CanAdd made once, and AddNode's
   // work done here: the room CanAdd found is what the node takes, and the lock, the room
   // for one more and the node's kind are known.
-  if (!(ReadyScopes != 0 || StructureObjectType::IsReady()) || Settings->Locked != 0 ||
+  if (!(ReadyScopes != 0 || RootReady()) || Settings->Locked != 0 ||
       !HeapHolds(std::size_t{ElementSize} + NodeCost + AddReserve) || Data == nullptr ||
       !HasRoomFor(1)) {
     Error();
@@ -386,11 +336,11 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
 void StructureObjectType::GetItem(Word Index, void* Dest) {
   if (OwnTypeKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::Count, slot::NodeAt,
                    slot::FindNode, slot::MoveNode, slot::IsElementNode>()) {
-    if (!StructureObjectType::IsReady() || Dest == nullptr) {
+    if (!RootReady() || Dest == nullptr) {
       Error();
       return;
     }
-    std::memset(Dest, 0, ElementSize);
+    NodeWalk::ClearBytes(Dest, ElementSize);
     NodeObjectType* Node = Head;
     if (WalkToIndex(Node, Index)) CopyOut(Node, Dest, ElementSize);
     return;
@@ -462,7 +412,7 @@ void StructureObjectType::ForEach(ItemAction Action) {
   if (OwnTypeKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex,
                    slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
                    slot::IsElementNode, slot::FirstNode>() &&
-      StructureObjectType::IsReady()) {
+      RootReady()) {
     NodeObjectType* Last = nullptr;
     const Long N = CountTo(Last);
     if (N == 0) {
@@ -611,9 +561,7 @@ bool StructureObjectType::CanAdd() const {
   return HeapHolds(std::size_t{ElementSize} + NodeCost + AddReserve);
 }
 
-bool StructureObjectType::IsReady() const {
-  return IsValid(this) && Settings != nullptr && IsValid(Head) && IsValid(Tail);
-}
+bool StructureObjectType::IsReady() const { return RootReady(); }
 
 bool StructureObjectType::CanModify() const { return StillReady() && Settings->Locked == 0; }
 
@@ -773,22 +721,6 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
   return Steps == 0 && IsElementNode(Node);
 }
 
-bool StructureObjectType::StepNode(NodeObjectType*& Node, Long Steps) const {
-  // A node reached by a step is valid and in the chain: an element. Only a walk of no steps
-  // asks whether the node it started on is one.
-  const bool Moves = Steps != 0;
-  for (; Steps > 0; --Steps) {
-    NodeObjectType* Next = NextOf(Node);
-    if (!InChain(Next)) break;
-    Node = Next;
-  }
-  for (; Steps < 0; ++Steps) {
-    NodeObjectType* Prev = PrevOf(Node);
-    if (!InChain(Prev)) break;
-    Node = Prev;
-  }
-  return Steps == 0 && (Moves || StructureObjectType::IsElementNode(Node));
-}
 
 bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
   // IsValidIndex, then FindNode's walk from Head, in one pass: the walk lands on element
@@ -1199,7 +1131,7 @@ bool StructureObjectType::ReleaseFromLast() {
   NodeObjectType* Last = Head;
   Long Steps = 0;
   for (NodeObjectType* N = NextOf(Head); InChain(N) && Steps < MaxSteps; ++Steps) {
-    if (!IsExactly<MemoryNodeObjectType>(*N) || N->PrevLink() != Last) return false;
+    if (NodeWalk::AsMemoryNode(N) == nullptr || N->PrevLink() != Last) return false;
     Last = N;
     N = N->NextLink();
   }

@@ -215,6 +215,9 @@ class StructureObjectType : public CollectionObjectType {
   // The node's bytes, at most Size of them, to Dest, which the caller has cleared; nothing
   // without data. A memory node of the toolbox's own is read directly.
   static void CopyOut(NodeObjectType* N, void* Dest, Word Size);
+  static void CopyOutThroughTable(NodeObjectType* N, void* Dest, Word Size);
+  // IsReady's test, without the table.
+  bool RootReady() const;
   // Head and Tail link to each other; for a ready structure of the toolbox's own, whose
   // markers are plain nodes.
   bool ChainEmpty() const;
