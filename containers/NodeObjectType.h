@@ -52,6 +52,8 @@ class NodeObjectType : public ElementObjectType {
   // its links null), without the calls through the table.
   NodeObjectType* NextLink() const { return IsValid(NextNode) ? NextNode : nullptr; }
   NodeObjectType* PrevLink() const { return IsValid(PrevNode) ? PrevNode : nullptr; }
+  // The forward link leads to Node, a valid node: GetNext() == Node.
+  bool LinksTo(const NodeObjectType* Node) const { return NextNode == Node; }
   void LinkUnlinkedAfter(NodeObjectType* Node) {
     Node->NextNode = NextLink();
     Node->PrevNode = this;

@@ -962,37 +962,79 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
   return nullptr;
 }
 
-bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node, NodeObjectType*& Found) const {
-  // Count's walk, once, noting every Stride-th element it counts in a small fixed table;
-  // when the table fills, every other mark goes and the stride doubles. A probe then starts
-  // from the mark before it instead of walking from the low end of the range. The walk and
-  // the probes read the links directly, so they are for the toolbox's own nodes only; a
-  // chain holding another takes the general halving, which has compared nothing yet.
-  constexpr Long Marks = 128;
-  std::array<NodeObjectType*, Marks> Mark{};
-  Long Stride = 1;
-  Long Held = 0;
-  Long Counted = 0;
-  for (NodeObjectType* P = FirstNode(); InChain(P) && Counted < MaxSteps; ++Counted) {
-    if (!NodeKeeps<slot::GetNext, slot::GetPrev>(P)) return false;
-    NodeObjectType* Next = P->NextLink();
-    if (Next == nullptr) break;
-    // The stride is a power of two.
-    if ((Counted & (Stride - 1)) == 0) {
-      if (Held == Marks) {
-        for (std::size_t J = 0; J < Marks / 2; ++J) Mark[J] = Mark[2 * J];
-        Held = Marks / 2;
-        Stride *= 2;
-      }
-      if ((Counted & (Stride - 1)) == 0) Mark[static_cast<std::size_t>(Held++)] = P;
+namespace {
+
+// Every Stride-th node of one end's walk, in a small fixed table: when the table fills,
+// every other mark goes and the stride doubles.
+class WalkMarks {
+ public:
+  [[gnu::always_inline]] void Note(Long Position, NodeObjectType* N) {
+    if ((Position & (Stride - 1)) != 0) return;
+    if (Held == Size) {
+      for (std::size_t J = 0; J < Size / 2; ++J) Mark[J] = Mark[2 * J];
+      Held = Size / 2;
+      Stride *= 2;
+      if ((Position & (Stride - 1)) != 0) return;
     }
-    P = Next;
+    Mark[Held++] = N;
   }
-  if (Counted == 0) return false;
-  const auto At = [&](Long Position) {
+  // The node Position steps from the first one noted, the steps taken Forwards or back
+  // from the mark before it.
+  NodeObjectType* At(Long Position, bool Forwards) const {
     NodeObjectType* P = Mark[static_cast<std::size_t>(Position / Stride)];
-    for (Long K = Position % Stride; K > 0; --K) P = P->NextLink();
+    for (Long K = Position % Stride; K > 0; --K) P = Forwards ? P->NextLink() : P->PrevLink();
     return P;
+  }
+
+ private:
+  static constexpr std::size_t Size = 64;
+  std::array<NodeObjectType*, Size> Mark;
+  std::size_t Held = 0;
+  Long Stride = 1;
+};
+
+// N is a memory node of the toolbox's own: it keeps GetNext and GetPrev.
+[[gnu::always_inline]] inline bool IsMemoryNode(const NodeObjectType* N) {
+  return NodeWalk::AsMemoryNode(N) != nullptr;
+}
+
+}  // namespace
+
+bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node, NodeObjectType*& Found) const {
+  // Count's walk, once, from both ends at the same time until they meet, each end noting its
+  // nodes in a table of marks; a probe then starts from the mark before it. The chain the
+  // two ends cover is the one the walk from the front counts: every node is a memory node
+  // of the toolbox's own (so its links are read directly), each one met from the back is
+  // the one its predecessor links forward to, and the last links to Tail. Any other chain,
+  // or one longer than a walk may go, takes the general halving, which has compared nothing
+  // yet.
+  NodeObjectType* F = Head->NextLink();
+  NodeObjectType* B = Tail->PrevLink();
+  if (!InChain(F) || !IsMemoryNode(F) || !InChain(B) || !IsMemoryNode(B) || !B->LinksTo(Tail))
+    return false;
+  WalkMarks Front;
+  WalkMarks Back;
+  Long FrontLast = 0;  // F's position from the front
+  Long BackLast = 0;   // B's position from the back, the last element being 0
+  Front.Note(0, F);
+  Back.Note(0, B);
+  while (F != B && !F->LinksTo(B)) {
+    NodeObjectType* Next = F->NextLink();
+    if (!InChain(Next) || !IsMemoryNode(Next)) return false;
+    F = Next;
+    Front.Note(++FrontLast, F);
+    if (F == B || F->LinksTo(B)) break;
+    NodeObjectType* Prev = B->PrevLink();
+    if (!InChain(Prev) || !IsMemoryNode(Prev) || !Prev->LinksTo(B)) return false;
+    B = Prev;
+    Back.Note(++BackLast, B);
+    if (FrontLast + BackLast >= MaxSteps) return false;
+  }
+  const Long Counted = FrontLast + BackLast + (F == B ? 1 : 2);
+  if (Counted > MaxSteps) return false;
+  const auto At = [&](Long Position) {
+    return Position <= FrontLast ? Front.At(Position, true)
+                                 : Back.At(Counted - 1 - Position, false);
   };
   // The general halving's probes, by position among the counted elements.
   const bool Ascending = Settings->OrderMode == OrderAscending;
