@@ -27,8 +27,7 @@ MemoryNodeObjectType* MemoryNodeObjectType::MakeHolding(const void* Data, Word S
   // Every field starts null or 0, as Init clears them; the links are the two types' own.
   auto* N = ::new (Storage) MemoryNodeObjectType;
   N->SetTypeLink(&Descriptor);
-  N->Block.Create();
-  if (Data == nullptr || !N->Block.TakeCopy(Data, Size)) {
+  if (Data == nullptr || !N->Block.CreateHolding(Data, Size)) {
     N->Block.Error();
     N->MemoryNodeObjectType::~MemoryNodeObjectType();
     Pc().Heap().Release(Storage, sizeof(MemoryNodeObjectType));

@@ -54,6 +54,8 @@ class NodeObjectType : public ElementObjectType {
   NodeObjectType* PrevLink() const { return IsValid(PrevNode) ? PrevNode : nullptr; }
   // The forward link leads to Node, a valid node: GetNext() == Node.
   bool LinksTo(const NodeObjectType* Node) const { return NextNode == Node; }
+  // The backward link leads to Node, a valid node: GetPrev() == Node.
+  bool LinksBackTo(const NodeObjectType* Node) const { return PrevNode == Node; }
   void LinkUnlinkedAfter(NodeObjectType* Node) {
     Node->NextNode = NextLink();
     Node->PrevNode = this;

@@ -1,6 +1,7 @@
 #include "containers/QueueObjectType.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "containers/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
@@ -8,6 +9,21 @@
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();
+
+namespace {
+
+// The slots the queue's fast paths do the work of, which the queue keeps as declared.
+static_assert(KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady,
+                         slot::InsertNode, slot::IsEmpty, slot::IsElementNode>::In<QueueObjectType>);
+static_assert(KeepsSlots<QueueObjectType, slot::DropLast>::In<QueueObjectType>);
+
+// The queue's own type exactly, no descendant: settled by the type_info object's address,
+// or else by comparing the types.
+bool IsOwnQueue(const QueueObjectType& Q) {
+  return &typeid(Q) == &typeid(QueueObjectType) || IsExactly<QueueObjectType>(Q);
+}
+
+}  // namespace
 
 bool QueueObjectType::Init(Word NewElementSize) {
   return StructureObjectType::Init(NewElementSize);
@@ -47,9 +63,7 @@ void QueueObjectType::SetDefaults() {
 
 void QueueObjectType::Enqueue(const void* Data) {
   // The queue's own type: the tests made once and InsertNode's linking after Head done here.
-  const bool Direct =
-      KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady,
-                 slot::InsertNode>::Among<QueueObjectType>(*this);
+  const bool Direct = IsOwnQueue(*this);
   if (Direct ? !RootReady() || Settings->Locked != 0 ||
                    !StructureObjectType::CanAdd()
              : !CanModify() || !CanAdd()) {
@@ -78,15 +92,14 @@ void QueueObjectType::Enqueue(const void* Data) {
 
 void QueueObjectType::Dequeue(void* Dest) {
   // The queue's own type, not circular: the tests, the copy and DropLast done here.
-  if (!Circular && KeepsSlots<StructureObjectType, slot::IsReady, slot::IsEmpty,
-                              slot::IsElementNode>::Among<QueueObjectType>(*this) &&
-      KeepsSlots<QueueObjectType, slot::DropLast>::Among<QueueObjectType>(*this)) {
+  if (!Circular && IsOwnQueue(*this)) {
     if (!RootReady() || ChainEmpty() || Dest == nullptr) {
       Error();
       return;
     }
+    // Valid or null: IsElementNode's validity test is answered.
     NodeObjectType* Oldest = Tail->PrevLink();
-    if (!StructureObjectType::IsElementNode(Oldest)) {
+    if (Oldest == nullptr || Oldest == Head || Oldest == Tail || NodeWalk::IsPlainNode(Oldest)) {
       Error();
       return;
     }

@@ -267,14 +267,19 @@ void StructureObjectType::AddDirectly(const void* Data) {
     Error();
     return;
   }
+  // InsertPosition's answer; unordered, the neighbour of a marker, which is a plain node.
   NodeObjectType* P = nullptr;
+  bool Placed = false;
   if (Settings->OrderMode == Unordered) {
-    P = Settings->AddAtEnd != 0 ? PrevOf(Tail) : Head;
+    P = Settings->AddAtEnd != 0 ? Tail->PrevLink() : Head;
+    // A valid node or null: IsElementNode's validity test is answered.
+    Placed = P == Head || (P != nullptr && P != Node && P != Tail && !IsPlainNode(P));
   } else {
     const KnownReady Ready(*this);
     P = StructureObjectType::InsertPosition(Node);
+    Placed = P != nullptr && P != Node && (P == Head || StructureObjectType::IsElementNode(P));
   }
-  if (P == nullptr || P == Node || !(P == Head || StructureObjectType::IsElementNode(P))) {
+  if (!Placed) {
     Error();
     FreeNode(Node);
     return;
@@ -1173,7 +1178,7 @@ bool StructureObjectType::ReleaseFromLast() {
   NodeObjectType* Last = Head;
   Long Steps = 0;
   for (NodeObjectType* N = NextOf(Head); InChain(N) && Steps < MaxSteps; ++Steps) {
-    if (NodeWalk::AsMemoryNode(N) == nullptr || N->PrevLink() != Last) return false;
+    if (NodeWalk::AsMemoryNode(N) == nullptr || !N->LinksBackTo(Last)) return false;
     Last = N;
     N = N->NextLink();
   }

@@ -139,7 +139,8 @@ void MemoryBlockObjectType::CopyTo(MemoryBlockObjectType* Dest) {
   Dest->PutData(Data, Size, 0);
 }
 
-bool MemoryBlockObjectType::TakeCopy(const void* Buf, Word Count) {
+bool MemoryBlockObjectType::CreateHolding(const void* Buf, Word Count) {
+  SetTypeLink(&Descriptor);
   Size = Count;
   if (Count == 0 || !CanAllocate(Count)) return false;
   Data = static_cast<Byte*>(Pc().Heap().Allocate(Count));
