@@ -52,9 +52,13 @@ void LinkedListObjectType::GetItem(Word Index, void* Dest) {
     return;
   }
   NodeWalk::ClearBytes(Dest, ElementSize);
-  if (Index < 1 || ChainEmpty()) return;
+  if (Index < 1) return;
+  // IsEmpty, the link from Head kept for FindNode's test that Head is linked.
+  NodeObjectType* const First = Head->NextLink();
+  if (First != nullptr && First == Tail && Tail->PrevLink() == Head) return;
   NodeObjectType* Node = nullptr;
-  if (FindNodeDirectly(Node, Index)) CopyOut(Node, Dest, ElementSize);
+  if (FindNodeDirectly(Node, Index, First != nullptr || Head->PrevLink() != nullptr))
+    CopyOut(Node, Dest, ElementSize);
 }
 
 void LinkedListObjectType::ForEach(ItemAction Action) {
@@ -78,18 +82,26 @@ void LinkedListObjectType::ForEach(ItemAction Action) {
   WalkRange(Head->NextLink(), Last, true, Action);
 }
 
-inline bool LinkedListObjectType::FindNodeDirectly(NodeObjectType*& Node, Long Index) const {
+inline bool LinkedListObjectType::FindNodeDirectly(NodeObjectType*& Node, Long Index,
+                                                   bool HeadLinked) const {
   NodeObjectType* Start = Head;
   Long Steps = Index;
   const Long FromCache = Index - Long{CachedIndex};
   const Long Distance = FromCache < 0 ? -FromCache : FromCache;
-  if (CachedIndex != 0 && CachedNode != nullptr && Distance < Index &&
-      (Head->NextLink() != nullptr || Head->PrevLink() != nullptr)) {
+  if (CachedIndex != 0 && CachedNode != nullptr && Distance < Index && HeadLinked) {
     Start = CachedNode;
     Steps = FromCache;
   }
   Node = Start;
-  if (!IsValid(Node) || !StepNode(Node, Steps)) return false;
+  if (!IsValid(Node)) return false;
+  if (Steps == 1) {
+    // Indexes in turn: one link on from the remembered node.
+    NodeObjectType* Next = NodeWalk::NextOf(Node);
+    if (!InChain(Next)) return false;
+    Node = Next;
+  } else if (!StepNode(Node, Steps)) {
+    return false;
+  }
   if (Index <= MaxElements) {
     CachedNode = Node;
     CachedIndex = static_cast<Word>(Index);

@@ -48,7 +48,8 @@ class LinkedListObjectType : public StructureObjectType {
 
   // FindNode's work for a ready list of the toolbox's own that keeps MoveNode and
   // IsElementNode.
-  bool FindNodeDirectly(NodeObjectType*& Node, Long Index) const;
+  // HeadLinked: Head->IsLinked().
+  bool FindNodeDirectly(NodeObjectType*& Node, Long Index, bool HeadLinked) const;
 
   // A query remembers where it went, so these change under const operations.
   mutable Word CachedIndex = 0;

@@ -458,10 +458,19 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
                                      ItemAction Action) {
   NodeObjectType* N = Start;
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
-    NodeObjectType* Noted = Forwards ? NextOf(N) : PrevOf(N);
+    // The link on, then the bytes: for a memory node both read at once.
+    NodeObjectType* Noted = nullptr;
+    void* Data = nullptr;
+    if (const MemoryNodeObjectType* M = NodeWalk::AsMemoryNode(N)) {
+      Noted = Forwards ? M->NextLink() : M->PrevLink();
+      Data = M->HeldData();
+    } else {
+      Noted = Forwards ? NextOf(N) : PrevOf(N);
+      Data = DataOf(N);
+    }
     bool Continue = true;
     // A node without data has no address to hand the action and is passed over.
-    if (void* Data = DataOf(N); Data != nullptr) Action(Data, Continue);
+    if (Data != nullptr) Action(Data, Continue);
     if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
     if (N == End) break;
     N = Noted;

@@ -228,6 +228,8 @@ class StructureObjectType : public CollectionObjectType {
   // For a ready structure that keeps the root's index test and node search: Node, starting
   // at Head, becomes element Index when IsValidIndex(Index) holds and FindNode finds it.
   bool WalkToIndex(NodeObjectType*& Node, Word Index) const;
+  // A node met on a walk along the chain, valid or null as GetNext gives it, is an element.
+  bool InChain(const NodeObjectType* N) const;
   // MoveNode's walk, for a ready structure that keeps the root's IsElementNode.
   bool StepNode(NodeObjectType*& Node, Long Steps) const;
 
@@ -272,7 +274,6 @@ class StructureObjectType : public CollectionObjectType {
   bool LinkingNewNode = false;
   // Set while LoadStoredElements reads: InsertPosition tries after the last element first.
   bool LoadingStored = false;
-  bool InChain(const NodeObjectType* N) const;
   // Add for the toolbox's own structures that keep the slots it calls.
   void AddDirectly(const void* Data);
   // ReleaseElements from the last element, when that gives back the same nodes.
