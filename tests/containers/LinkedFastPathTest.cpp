@@ -97,6 +97,12 @@ class OwnNode : public MemoryNodeObjectType {
 
 class LinkedFastPathTest : public ContainerTest {};
 
+// A descendant that changes nothing: not one of the toolbox's own types, so every operation
+// takes the general path.
+template <class T>
+class General : public T {};
+
+
 // One element of each container: the text's are short strings of 256 bytes.
 struct Item {
   std::array<Byte, 256> Bytes{};
@@ -212,10 +218,6 @@ TEST_F(LinkedFastPathTest, a_users_node_in_a_toolbox_structure_has_its_slots_cal
   S.Done();
 }
 
-// A descendant that changes nothing: not one of the toolbox's own types, so every operation
-// takes the general path.
-template <class T>
-class General : public T {};
 
 // What an operation leaves: the elements, both error flags and the heap's figures.
 struct Snapshot {
@@ -319,6 +321,40 @@ void ExpectSameAsGeneral(platform::Heap& H, Leave LeaveFree) {
       }
     }
   }
+}
+
+// An ordered structure of kind S holding a user's node among its elements, then adding
+// by halving: the values in order and the number of elements.
+template <class S>
+std::vector<std::uint64_t> OrderedAroundAUsersNode() {
+  S Structure;
+  Structure.Init(8);
+  Structure.GetSettings()->OrderMode = OrderAscending;
+  for (const std::uint64_t V : {10u, 30u}) {
+    const Element8 E = E8(V);
+    Structure.Add(E.data());
+  }
+  auto* Own = New<OwnNode>([](OwnNode& N) {
+    const Element8 B = E8(20);
+    return N.InitWith(B.data(), 8);
+  });
+  Structure.AddNode(Own);
+  for (const std::uint64_t V : {25u, 5u, 20u, 35u, 15u, 20u}) {
+    const Element8 E = E8(V);
+    Structure.Add(E.data());
+  }
+  std::vector<std::uint64_t> Values;
+  Structure.ForEach([&Values](void* P, bool&) { Values.push_back(ValueOf(P)); });
+  Structure.Done();
+  return Values;
+}
+
+TEST_F(LinkedFastPathTest, a_users_node_in_an_ordered_chain_takes_the_general_halving) {
+  OwnNode::NextCalls = 0;
+  const auto Fast = OrderedAroundAUsersNode<StructureObjectType>();
+  EXPECT_GT(OwnNode::NextCalls, 0) << "the walk past the user's node asks it for its link";
+  EXPECT_EQ(Fast, OrderedAroundAUsersNode<General<StructureObjectType>>());
+  EXPECT_EQ(Fast, (std::vector<std::uint64_t>{5, 10, 15, 20, 20, 20, 25, 30, 35}));
 }
 
 TEST_F(LinkedFastPathTest, same_elements_flags_and_heap_figures_as_the_general_path_at_every_room) {
