@@ -286,9 +286,10 @@ void StructureObjectType::AddDirectly(const void* Data) {
   }
   if (NodeKeeps<slot::InsertAfter, slot::GetNext>(P)) {
     P->LinkUnlinkedAfter(Node);
-  } else {
-    P->InsertAfter(Node);
+    NoteChainChange(1);
+    return;
   }
+  P->InsertAfter(Node);
   NoteChainChange(1);
   // A node that found no place is nobody's: it goes back to the heap.
   if (Node->NextLink() == nullptr && Node->PrevLink() == nullptr) FreeNode(Node);
