@@ -41,8 +41,8 @@ ShortString LinkedListObjectType::TypeName() const { return ShortString("LinkedL
 void LinkedListObjectType::GetItem(Word Index, void* Dest) {
   // The structure's GetItem with its tests and FindNode's walk from the cache done here,
   // for the lazy index test, which asks only that the list is not empty.
-  if (!OwnListKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::NodeAt,
-                    slot::FindNode, slot::MoveNode, slot::IsElementNode>(*this) ||
+  if (!OwnListKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::NodeAt, slot::FindNode,
+                    slot::MoveNode, slot::IsElementNode>(*this) ||
       !RootReady() || Settings->LazyIndexCheck == 0) {
     StructureObjectType::GetItem(Index, Dest);
     return;
@@ -62,8 +62,8 @@ void LinkedListObjectType::GetItem(Word Index, void* Dest) {
 }
 
 void LinkedListObjectType::ForEach(ItemAction Action) {
-  if (!OwnListKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex,
-                    slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
+  if (!OwnListKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
+                    slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
                     slot::IsElementNode, slot::FirstNode>(*this) ||
       !RootReady()) {
     StructureObjectType::ForEach(Action);

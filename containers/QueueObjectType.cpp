@@ -13,8 +13,9 @@ const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjec
 namespace {
 
 // The slots the queue's fast paths do the work of, which the queue keeps as declared.
-static_assert(KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady,
-                         slot::InsertNode, slot::IsEmpty, slot::IsElementNode>::In<QueueObjectType>);
+static_assert(
+    KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady, slot::InsertNode,
+               slot::IsEmpty, slot::IsElementNode>::In<QueueObjectType>);
 static_assert(KeepsSlots<QueueObjectType, slot::DropLast>::In<QueueObjectType>);
 
 // The queue's own type exactly, no descendant: settled by the type_info object's address,
@@ -64,8 +65,7 @@ void QueueObjectType::SetDefaults() {
 void QueueObjectType::Enqueue(const void* Data) {
   // The queue's own type: the tests made once and InsertNode's linking after Head done here.
   const bool Direct = IsOwnQueue(*this);
-  if (Direct ? !RootReady() || Settings->Locked != 0 ||
-                   !StructureObjectType::CanAdd()
+  if (Direct ? !RootReady() || Settings->Locked != 0 || !StructureObjectType::CanAdd()
              : !CanModify() || !CanAdd()) {
     Error();
     return;

@@ -15,9 +15,9 @@
 #include "containers/NodeWalk.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
+#include "containers/StreamWords.h"
 #include "containers/StringNodeObjectType.h"
 #include "containers/TextObjectType.h"
-#include "containers/StreamWords.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
 
@@ -129,8 +129,6 @@ bool StructureObjectType::OwnTypeKeeps() const {
   return Keeps::template Among<StructureObjectType, LinkedListObjectType, QueueObjectType,
                                StackObjectType, TextObjectType>(*this);
 }
-
-
 
 bool StructureObjectType::Init(Word NewElementSize) {
   ObjectType::Init();
@@ -415,9 +413,9 @@ Word StructureObjectType::IndexOf(const void* Data) const {
 }
 
 void StructureObjectType::ForEach(ItemAction Action) {
-  if (OwnTypeKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex,
-                   slot::IsEmpty, slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
-                   slot::IsElementNode, slot::FirstNode>() &&
+  if (OwnTypeKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
+                   slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode, slot::IsElementNode,
+                   slot::FirstNode>() &&
       RootReady()) {
     NodeObjectType* Last = nullptr;
     const Long N = CountTo(Last);
@@ -736,7 +734,6 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
   return Steps == 0 && IsElementNode(Node);
 }
 
-
 bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
   // IsValidIndex, then FindNode's walk from Head, in one pass: the walk lands on element
   // Index exactly when Index is within Count, where the strict test also wants a link on
@@ -943,8 +940,8 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
     return nullptr;
   }
   if (IsEmpty()) return Head;
-  if (OwnTypeKeeps<slot::IsEmpty, slot::FirstNode, slot::Count, slot::NodeAtOffset,
-                   slot::MoveNode, slot::IsElementNode>()) {
+  if (OwnTypeKeeps<slot::IsEmpty, slot::FirstNode, slot::Count, slot::NodeAtOffset, slot::MoveNode,
+                   slot::IsElementNode>()) {
     NodeObjectType* Found = nullptr;
     if (HalvingAlongMarks(Node, Found)) return Found;
   }

@@ -102,7 +102,6 @@ class LinkedFastPathTest : public ContainerTest {};
 template <class T>
 class General : public T {};
 
-
 // One element of each container: the text's are short strings of 256 bytes.
 struct Item {
   std::array<Byte, 256> Bytes{};
@@ -218,7 +217,6 @@ TEST_F(LinkedFastPathTest, a_users_node_in_a_toolbox_structure_has_its_slots_cal
   S.Done();
 }
 
-
 // What an operation leaves: the elements, both error flags and the heap's figures.
 struct Snapshot {
   std::vector<std::uint64_t> Values;
@@ -233,9 +231,9 @@ struct Snapshot {
 std::string Describe(const Snapshot& S) {
   std::string T = "{";
   for (auto V : S.Values) T += std::to_string(V) + " ";
-  return T + "} error " + std::to_string(S.Error) + " block error " +
-         std::to_string(S.BlockError) + " max " + std::to_string(S.MaxAvail) + " avail " +
-         std::to_string(S.MemAvail) + " blocks " + std::to_string(S.Blocks);
+  return T + "} error " + std::to_string(S.Error) + " block error " + std::to_string(S.BlockError) +
+         " max " + std::to_string(S.MaxAvail) + " avail " + std::to_string(S.MemAvail) +
+         " blocks " + std::to_string(S.Blocks);
 }
 
 // The operations of the fast paths in turn on structure S, a snapshot after each.
@@ -258,8 +256,8 @@ std::vector<Snapshot> Script(platform::Heap& H, Byte Order, Byte AddAtEnd) {
       if (!Values.empty())
         Structure.ForEach([&Values](void* P, bool&) { Values.push_back(ValueOf(P)); });
     }
-    Trace.push_back({Values, ContainerError, MemoryBlockError, H.MaxAvail(), H.MemAvail(),
-                     H.Blocks()});
+    Trace.push_back(
+        {Values, ContainerError, MemoryBlockError, H.MaxAvail(), H.MemAvail(), H.Blocks()});
     ContainerError = false;
     MemoryBlockError = false;
   };
