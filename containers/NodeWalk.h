@@ -44,11 +44,14 @@ template <class... Slots>
   return AnyNodeKeeps<Slots...>(N);
 }
 
-// N is exactly a memory node, which keeps what it declares.
+// N is exactly a memory node, which keeps what it declares. The toolbox's other nodes are
+// known by their own type_info objects too, so only a user's node compares type names.
 [[gnu::always_inline]] inline const MemoryNodeObjectType* AsMemoryNode(const NodeObjectType* N) {
-  if (&typeid(*N) == &typeid(MemoryNodeObjectType) || IsExactly<MemoryNodeObjectType>(*N))
-    return static_cast<const MemoryNodeObjectType*>(N);
-  return nullptr;
+  const std::type_info& Exact = typeid(*N);
+  if (&Exact == &typeid(MemoryNodeObjectType)) return static_cast<const MemoryNodeObjectType*>(N);
+  if (&Exact == &typeid(StringNodeObjectType) || &Exact == &typeid(NodeObjectType)) return nullptr;
+  return IsExactly<MemoryNodeObjectType>(*N) ? static_cast<const MemoryNodeObjectType*>(N)
+                                             : nullptr;
 }
 
 // GetNext and GetPrev of a valid node.
