@@ -253,8 +253,8 @@ std::vector<Snapshot> Script(platform::Heap& H, Byte Order, Byte AddAtEnd) {
         Structure.GetItem(I, Out.data());
         Values.push_back(ValueOf(Out.data()));
       }
-      if (!Values.empty())
-        Structure.ForEach([&Values](void* P, bool&) { Values.push_back(ValueOf(P)); });
+      // On an empty structure too, which ForEach reports as an error.
+      Structure.ForEach([&Values](void* P, bool&) { Values.push_back(ValueOf(P)); });
     }
     Trace.push_back(
         {Values, ContainerError, MemoryBlockError, H.MaxAvail(), H.MemAvail(), H.Blocks()});
