@@ -1012,7 +1012,8 @@ class WalkMarks {
 
 }  // namespace
 
-[[gnu::flatten]] bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node, NodeObjectType*& Found) const {
+[[gnu::flatten]] bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node,
+                                                             NodeObjectType*& Found) const {
   // Count's walk, once, from both ends at the same time until they meet, each end noting its
   // nodes in a table of marks; a probe then starts from the mark before it. The chain the
   // two ends cover is the one the walk from the front counts: every node is a memory node
