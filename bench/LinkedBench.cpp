@@ -1,6 +1,7 @@
 // The linked containers against the standard library, on the same bytes: index access in
 // turn on a linked list (one link per index through its cache) and on a plain structure
-// (a walk from the front each time), a text of 5000 lines of 60 characters stored to and
+// (a walk from the front each time), a walk over every element with ForEach, a text of 5000
+// lines of 60 characters stored to and
 // loaded from a memory stream, and a queue filled and drained.
 
 #include <benchmark/benchmark.h>
@@ -85,6 +86,27 @@ static void BM_StructureGetItemInOrder(benchmark::State& State) {
   GetItemInOrder<StructureObjectType>(State);
 }
 BENCHMARK(BM_StructureGetItemInOrder)->Arg(500)->Arg(5000);
+
+// A walk over every element with ForEach, each copied out as the walks below copy theirs.
+static void BM_LinkedListForEach(benchmark::State& State) {
+  OwnMachine On;
+  const auto N = static_cast<std::size_t>(State.range(0));
+  LinkedListObjectType L;
+  L.Init(8);
+  for (std::size_t I = 0; I < N; ++I) {
+    const Element E = ElementOf(I);
+    L.Add(E.data());
+  }
+  Element Out{};
+  const auto Copy = [&Out](void* Data, bool&) {
+    std::memcpy(Out.data(), Data, Out.size());
+    benchmark::DoNotOptimize(Out.data());
+  };
+  for (auto _ : State) L.ForEach(Copy);
+  L.Done();
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_LinkedListForEach)->Arg(5000);
 
 static void BM_StdListWalkCopy(benchmark::State& State) {
   const auto N = static_cast<std::size_t>(State.range(0));
@@ -230,3 +252,20 @@ static void BM_StdDequePushFrontPopBack(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_StdDequePushFrontPopBack)->Arg(5000);
+
+// The queue's own shape: a node per element, linked at the front and taken from the back.
+static void BM_StdListPushFrontPopBack(benchmark::State& State) {
+  const auto N = static_cast<std::size_t>(State.range(0));
+  std::list<Element> Q;
+  Element Out{};
+  for (auto _ : State) {
+    for (std::size_t I = 0; I < N; ++I) Q.push_front(ElementOf(I));
+    for (std::size_t I = 0; I < N; ++I) {
+      Out = Q.back();
+      Q.pop_back();
+      benchmark::DoNotOptimize(Out.data());
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_StdListPushFrontPopBack)->Arg(5000);

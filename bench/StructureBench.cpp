@@ -98,19 +98,24 @@ static void BM_ListFindLast(benchmark::State& State) {
 }
 BENCHMARK(BM_ListFindLast)->Arg(5000);
 
-// Range(0) elements of random bytes added in ascending key order by halving. The counter is
-// the key comparisons per insertion, averaged over the whole build.
+// Range(0) elements of random bytes added in ascending key order by halving, to a plain
+// structure. The counter is the key comparisons per insertion, averaged over one build of
+// the same elements in a structure that counts them (a descendant, so it takes the general
+// path, which makes the same probes).
 static void BM_StructureOrderedAdd(benchmark::State& State) {
   OwnMachine On;
   const auto Data = RandomElements(static_cast<std::size_t>(State.range(0)));
-  CountingStructure S;
+  CountingStructure Counting;
+  Counting.Init(8);
+  Counting.GetSettings()->OrderMode = OrderAscending;
+  for (const auto& E : Data) Counting.Add(E.data());
+  const long Comparisons = Counting.Comparisons;
+  Counting.Done();
+  StructureObjectType S;
   S.Init(8);
   S.GetSettings()->OrderMode = OrderAscending;
-  long Comparisons = 0;
   for (auto _ : State) {
-    S.Comparisons = 0;
     for (const auto& E : Data) S.Add(E.data());
-    Comparisons = S.Comparisons;
     S.Clear();
   }
   S.Done();

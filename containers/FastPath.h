@@ -148,6 +148,9 @@ TOOLBOX_SLOT_TAG(GetPrev)
 TOOLBOX_SLOT_TAG(IsLinked)
 TOOLBOX_SLOT_TAG(LinksIntact)
 TOOLBOX_SLOT_TAG(InsertChainAfter)
+// The root's destructor, and the queue's.
+TOOLBOX_SLOT_TAG(Free)
+TOOLBOX_SLOT_TAG(DropLast)
 }  // namespace slot
 
 #undef TOOLBOX_SLOT_TAG

@@ -1,6 +1,26 @@
 #include "containers/LinkedListObjectType.h"
 
+#include <cstring>
+
+#include "containers/FastPath.h"
 #include "containers/NodeObjectType.h"
+#include "containers/NodeWalk.h"
+#include "containers/TextObjectType.h"
+
+namespace {
+
+// The list's and the text's own types, when they keep the slots a fast path skips.
+template <class... Slots>
+bool OwnListKeeps(const LinkedListObjectType& L) {
+  using Keeps = KeepsSlots<LinkedListObjectType, Slots...>;
+  const std::type_info& Exact = typeid(L);
+  if ((Keeps::template In<LinkedListObjectType> && &Exact == &typeid(LinkedListObjectType)) ||
+      (Keeps::template In<TextObjectType> && &Exact == &typeid(TextObjectType)))
+    return true;
+  return Keeps::template Among<LinkedListObjectType, TextObjectType>(L);
+}
+
+}  // namespace
 
 const TypeDescriptor LinkedListObjectType::Descriptor = MakeTypeDescriptor<LinkedListObjectType>();
 
@@ -17,6 +37,77 @@ bool LinkedListObjectType::Load(StreamObjectType* S) {
 }
 
 ShortString LinkedListObjectType::TypeName() const { return ShortString("LinkedListObjectType"); }
+
+void LinkedListObjectType::GetItem(Word Index, void* Dest) const {
+  // The structure's GetItem with its tests and FindNode's walk from the cache done here,
+  // for the lazy index test, which asks only that the list is not empty.
+  if (!OwnListKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::NodeAt, slot::FindNode,
+                    slot::MoveNode, slot::IsElementNode>(*this) ||
+      !RootReady() || Settings->LazyIndexCheck == 0) {
+    StructureObjectType::GetItem(Index, Dest);
+    return;
+  }
+  if (Dest == nullptr) {
+    ErrorFromQuery();
+    return;
+  }
+  NodeWalk::ClearBytes(Dest, ElementSize);
+  if (Index < 1) return;
+  // IsEmpty, the link from Head kept for FindNode's test that Head is linked.
+  NodeObjectType* const First = Head->NextLink();
+  if (First != nullptr && First == Tail && Tail->PrevLink() == Head) return;
+  NodeObjectType* Node = nullptr;
+  if (FindNodeDirectly(Node, Index, First != nullptr || Head->PrevLink() != nullptr))
+    CopyOut(Node, Dest, ElementSize);
+}
+
+void LinkedListObjectType::ForEach(ItemAction Action) {
+  if (!OwnListKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
+                    slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
+                    slot::IsElementNode, slot::FirstNode>(*this) ||
+      !RootReady()) {
+    StructureObjectType::ForEach(Action);
+    return;
+  }
+  NodeObjectType* Last = nullptr;
+  const Long N = CountTo(Last);
+  if (N == 0) {
+    Error();
+    return;
+  }
+  // ForEachInRange(1, N) finds both ends through FindNode, which remembers the second; the
+  // walk then runs from the first element to it.
+  CachedNode = Last;
+  CachedIndex = static_cast<Word>(N);
+  WalkRange(Head->NextLink(), Last, true, Action);
+}
+
+inline bool LinkedListObjectType::FindNodeDirectly(NodeObjectType*& Node, Long Index,
+                                                   bool HeadLinked) const {
+  NodeObjectType* Start = Head;
+  Long Steps = Index;
+  const Long FromCache = Index - Long{CachedIndex};
+  const Long Distance = FromCache < 0 ? -FromCache : FromCache;
+  if (CachedIndex != 0 && CachedNode != nullptr && Distance < Index && HeadLinked) {
+    Start = CachedNode;
+    Steps = FromCache;
+  }
+  Node = Start;
+  if (!IsValid(Node)) return false;
+  if (Steps == 1) {
+    // Indexes in turn: one link on from the remembered node.
+    NodeObjectType* Next = NodeWalk::NextOf(Node);
+    if (!InChain(Next)) return false;
+    Node = Next;
+  } else if (!StepNode(Node, Steps)) {
+    return false;
+  }
+  if (Index <= MaxElements) {
+    CachedNode = Node;
+    CachedIndex = static_cast<Word>(Index);
+  }
+  return true;
+}
 
 bool LinkedListObjectType::FindNode(NodeObjectType*& Node, Long Index) const {
   if (!StillReady()) {

@@ -24,8 +24,11 @@ class LinkedListObjectType : public StructureObjectType {
   bool Init(Word NewElementSize);
   bool Load(StreamObjectType* S);
 
-  // Slot 5.
+  // Slots 5, 11 and 17: the structure's GetItem and ForEach, for the list and the text done
+  // in one walk through the cache.
   ShortString TypeName() const override;
+  void GetItem(Word Index, void* Dest) const override;
+  void ForEach(ItemAction Action) override;
 
   // Slot 47. Walks from the remembered node when it is strictly nearer Index than the front
   // (a tie walks from the front); a walk that succeeds is remembered, one that fails leaves
@@ -42,6 +45,11 @@ class LinkedListObjectType : public StructureObjectType {
 
   // Nodes came, went or moved: what the cache names may no longer be there.
   void ChainChanged() override;
+
+  // FindNode's work for a ready list of the toolbox's own that keeps MoveNode and
+  // IsElementNode.
+  // HeadLinked: Head->IsLinked().
+  bool FindNodeDirectly(NodeObjectType*& Node, Long Index, bool HeadLinked) const;
 
   // A query remembers where it went, so these change under const operations.
   mutable Word CachedIndex = 0;

@@ -1,5 +1,11 @@
 #include "containers/MemoryNodeObjectType.h"
 
+#include "containers/FastPath.h"
+
+// The direct making and freeing stand for these, as this type inherits them.
+static_assert(KeepsSlots<NodeObjectType, slot::Done, slot::Free, slot::Unlink, slot::GetNext,
+                         slot::GetPrev>::In<MemoryNodeObjectType>);
+
 const TypeDescriptor MemoryNodeObjectType::Descriptor = MakeTypeDescriptor<MemoryNodeObjectType>();
 
 bool MemoryNodeObjectType::Init() {
@@ -14,6 +20,27 @@ bool MemoryNodeObjectType::InitWith(const void* Data, Word Size) {
   Init();
   SetData(Data, Size);
   return true;
+}
+
+MemoryNodeObjectType* MemoryNodeObjectType::MakeHolding(const void* Data, Word Size) {
+  void* Storage = Pc().Heap().Allocate(sizeof(MemoryNodeObjectType));
+  // Every field starts null or 0, as Init clears them; the links are the two types' own.
+  auto* N = ::new (Storage) MemoryNodeObjectType;
+  N->SetTypeLink(&Descriptor);
+  if (Data == nullptr || !N->Block.CreateHolding(Data, Size)) {
+    N->Block.Error();
+    N->MemoryNodeObjectType::~MemoryNodeObjectType();
+    Pc().Heap().Release(Storage, sizeof(MemoryNodeObjectType));
+    return nullptr;
+  }
+  return N;
+}
+
+void MemoryNodeObjectType::FreeExactly() {
+  UnlinkByLinks();
+  if (Block.HasData()) Block.Release();
+  this->MemoryNodeObjectType::~MemoryNodeObjectType();
+  Pc().Heap().Release(this, sizeof(MemoryNodeObjectType));
 }
 
 void MemoryNodeObjectType::SetData(const void* Data, Word Size) {

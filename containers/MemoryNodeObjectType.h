@@ -24,6 +24,18 @@ class MemoryNodeObjectType : public NodeObjectType {
   bool Init();
   bool InitWith(const void* Data, Word Size);
 
+  // For the containers' hot paths: what New<MemoryNodeObjectType> with InitWith(Data, Size)
+  // makes, made directly, the node's storage and then its buffer taken from the heap as
+  // those take them. Without its bytes (Size 0, or a buffer the heap cannot give) the node
+  // is given back, MemoryBlockError is set as SetData sets it, and the answer is null.
+  static MemoryNodeObjectType* MakeHolding(const void* Data, Word Size);
+  // Free for a node of exactly this type, done directly: out of its chain, the buffer given
+  // back, then the node's storage, in the order Free gives them back.
+  void FreeExactly();
+  // The bytes without the calls through the table: GetSize and GetPointer(0).
+  Word HeldSize() const { return Block.HeldSize(); }
+  Byte* HeldData() const { return Block.HeldData(); }
+
   // Slots 6 to 14.
   // Size bytes from Data. Refused, with MemoryBlockError and the old data kept, for a Size
   // of 0 or a buffer the heap cannot give. A null Data leaves the node without data, with

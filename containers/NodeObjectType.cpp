@@ -50,6 +50,15 @@ void NodeObjectType::Unlink() {
   PrevNode = nullptr;
 }
 
+void NodeObjectType::UnlinkByLinks() {
+  NodeObjectType* Next = NextLink();
+  NodeObjectType* Prev = PrevLink();
+  if (Next != nullptr) Next->PrevNode = Prev;
+  if (Prev != nullptr) Prev->NextNode = Next;
+  NextNode = nullptr;
+  PrevNode = nullptr;
+}
+
 NodeObjectType* NodeObjectType::GetNext() const { return IsValid(NextNode) ? NextNode : nullptr; }
 
 NodeObjectType* NodeObjectType::GetPrev() const { return IsValid(PrevNode) ? PrevNode : nullptr; }

@@ -47,9 +47,28 @@ class NodeObjectType : public ElementObjectType {
   // node. Nothing when Node is not valid or this node is in that chain.
   virtual void InsertChainAfter(NodeObjectType* Node);
 
+  // For the containers' fast paths, on a node whose exact type is known to keep the slots
+  // they stand for: GetNext and GetPrev, and InsertAfter of a Node that is in no chain (both
+  // its links null), without the calls through the table.
+  NodeObjectType* NextLink() const { return IsValid(NextNode) ? NextNode : nullptr; }
+  NodeObjectType* PrevLink() const { return IsValid(PrevNode) ? PrevNode : nullptr; }
+  // The forward link leads to Node, a valid node: GetNext() == Node.
+  bool LinksTo(const NodeObjectType* Node) const { return NextNode == Node; }
+  // The backward link leads to Node, a valid node: GetPrev() == Node.
+  bool LinksBackTo(const NodeObjectType* Node) const { return PrevNode == Node; }
+  void LinkUnlinkedAfter(NodeObjectType* Node) {
+    Node->NextNode = NextLink();
+    Node->PrevNode = this;
+    NextNode = Node;
+    if (Node->NextNode != nullptr) Node->NextNode->PrevNode = Node;
+  }
+
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
+
+  // Unlink's work, the neighbours read as NextLink and PrevLink read them.
+  void UnlinkByLinks();
 
   NodeObjectType* NextNode = nullptr;
   NodeObjectType* PrevNode = nullptr;

@@ -1,11 +1,30 @@
 #include "containers/QueueObjectType.h"
 
 #include <cstring>
+#include <typeinfo>
 
+#include "containers/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
+#include "containers/NodeWalk.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();
+
+namespace {
+
+// The slots the queue's fast paths do the work of, which the queue keeps as declared.
+static_assert(
+    KeepsSlots<StructureObjectType, slot::CanModify, slot::CanAdd, slot::IsReady, slot::InsertNode,
+               slot::IsEmpty, slot::IsElementNode>::In<QueueObjectType>);
+static_assert(KeepsSlots<QueueObjectType, slot::DropLast>::In<QueueObjectType>);
+
+// The queue's own type exactly, no descendant: settled by the type_info object's address,
+// or else by comparing the types.
+bool IsOwnQueue(const QueueObjectType& Q) {
+  return &typeid(Q) == &typeid(QueueObjectType) || IsExactly<QueueObjectType>(Q);
+}
+
+}  // namespace
 
 bool QueueObjectType::Init(Word NewElementSize) {
   return StructureObjectType::Init(NewElementSize);
@@ -44,24 +63,52 @@ void QueueObjectType::SetDefaults() {
 }
 
 void QueueObjectType::Enqueue(const void* Data) {
-  if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1)) {
+  // The queue's own type: the tests made once and InsertNode's linking after Head done here.
+  const bool Direct = IsOwnQueue(*this);
+  if (Direct ? !RootReady() || Settings->Locked != 0 || !StructureObjectType::CanAdd()
+             : !CanModify() || !CanAdd()) {
+    Error();
+    return;
+  }
+  if (Data == nullptr || !HasRoomFor(1)) {
     Error();
     return;
   }
   const KnownReady Ready(*this);
-  auto* Node = New<MemoryNodeObjectType>(
-      [this, Data](MemoryNodeObjectType& N) { return N.InitWith(Data, ElementSize); });
   // A node without its bytes would be an element that holds nothing: none is linked.
-  if (Node == nullptr || !Node->HasData()) {
-    if (Node != nullptr) Node->Free();
+  NodeObjectType* Node = MakeNode(Data);
+  if (Node == nullptr) {
     Error();
     return;
   }
+  if (Direct) {
+    Head->LinkUnlinkedAfter(Node);
+    NoteChainChange(1);
+    return;
+  }
   LinkNewNode(Node, Head);
-  if (!Node->IsLinked()) Node->Free();
+  if (!Node->IsLinked()) FreeNode(Node);
 }
 
 void QueueObjectType::Dequeue(void* Dest) {
+  // The queue's own type, not circular: the tests, the copy and DropLast done here.
+  if (!Circular && IsOwnQueue(*this)) {
+    if (!RootReady() || ChainEmpty() || Dest == nullptr) {
+      Error();
+      return;
+    }
+    // Valid or null: IsElementNode's validity test is answered.
+    NodeObjectType* Oldest = Tail->PrevLink();
+    if (Oldest == nullptr || Oldest == Head || Oldest == Tail || NodeWalk::IsPlainNode(Oldest)) {
+      Error();
+      return;
+    }
+    NodeWalk::ClearBytes(Dest, ElementSize);
+    CopyOut(Oldest, Dest, ElementSize);
+    FreeNode(Oldest);
+    NoteChainChange(-1);
+    return;
+  }
   if (!IsReady()) {
     Error();
     return;
@@ -94,7 +141,7 @@ void QueueObjectType::DropLast() {
   if (!StillReady() || IsEmpty()) return;
   NodeObjectType* Oldest = Tail->GetPrev();
   if (!IsElementNode(Oldest)) return;
-  Oldest->Free();
+  FreeNode(Oldest);
   NoteChainChange(-1);
 }
 

@@ -26,6 +26,6 @@ void StackObjectType::Drop() {
     Error();
     return;
   }
-  Head->GetNext()->Free();
+  FreeNode(Head->GetNext());
   NoteChainChange(-1);
 }

@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "containers/ElementScratch.h"
+#include "containers/FastPath.h"
+#include "containers/LinkedListObjectType.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
+#include "containers/NodeWalk.h"
+#include "containers/QueueObjectType.h"
+#include "containers/StackObjectType.h"
 #include "containers/StreamWords.h"
+#include "containers/StringNodeObjectType.h"
+#include "containers/TextObjectType.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
 
@@ -29,8 +37,33 @@ static_assert(sizeof(MemoryNodeObjectType) + 8 <= NodeCost + AddReserve);
 
 bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
 
-// A plain node is a marker, this structure's or another's, and is never asked for data.
-bool IsPlainNode(const NodeObjectType* N) { return N->TypeLink() == &NodeObjectType::Descriptor; }
+using NodeWalk::DataOf;
+using NodeWalk::IsPlainNode;
+using NodeWalk::NextOf;
+using NodeWalk::NodeKeeps;
+using NodeWalk::PrevOf;
+
+}  // namespace
+
+void StructureObjectType::FreeNode(NodeObjectType* N) {
+  if (NodeWalk::AsMemoryNode(N) != nullptr) {
+    static_cast<MemoryNodeObjectType*>(N)->FreeExactly();
+  } else {
+    N->Free();
+  }
+}
+
+void StructureObjectType::CopyOutThroughTable(NodeObjectType* N, void* Dest, Word Size) {
+  if (!N->HasData()) return;
+  // Dest holds Size bytes; a node linked in with more gives only those.
+  if (N->GetSize() <= Size) {
+    N->GetData(Dest);
+  } else {
+    std::memcpy(Dest, N->GetPointer(0), Size);
+  }
+}
+
+namespace {
 
 // How many bytes of the key Offset..Offset + Length - 1 a node holds: none for a marker or a
 // node without data, and never any past the node's own bytes.
@@ -80,10 +113,21 @@ class SavedBytes {
 
 }  // namespace
 
-// Whether a node met on a walk along the chain, valid or null as GetNext and GetPrev give
-// it, is an element: the walks test this at every step, so it is kept out of the table.
-inline bool StructureObjectType::InChain(const NodeObjectType* N) const {
-  return N != nullptr && N != Head && N != Tail && !IsPlainNode(N);
+// Whether this structure's exact type is one of the toolbox's own structures that keeps the
+// root's Slots, so that an algorithm of the root may do their work itself.
+template <class... Slots>
+bool StructureObjectType::OwnTypeKeeps() const {
+  using Keeps = KeepsSlots<StructureObjectType, Slots...>;
+  // As for the nodes: the address of the type_info object settles the toolbox's own types.
+  const std::type_info& Exact = typeid(*this);
+  if ((Keeps::template In<StructureObjectType> && &Exact == &typeid(StructureObjectType)) ||
+      (Keeps::template In<LinkedListObjectType> && &Exact == &typeid(LinkedListObjectType)) ||
+      (Keeps::template In<QueueObjectType> && &Exact == &typeid(QueueObjectType)) ||
+      (Keeps::template In<StackObjectType> && &Exact == &typeid(StackObjectType)) ||
+      (Keeps::template In<TextObjectType> && &Exact == &typeid(TextObjectType)))
+    return true;
+  return Keeps::template Among<StructureObjectType, LinkedListObjectType, QueueObjectType,
+                               StackObjectType, TextObjectType>(*this);
 }
 
 bool StructureObjectType::Init(Word NewElementSize) {
@@ -186,6 +230,11 @@ void StructureObjectType::Clear() {
 }
 
 void StructureObjectType::Add(const void* Data) {
+  if (OwnTypeKeeps<slot::CanModify, slot::CanAdd, slot::IsReady, slot::AddNode,
+                   slot::InsertPosition, slot::IsElementNode>()) {
+    AddDirectly(Data);
+    return;
+  }
   if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1)) {
     Error();
     return;
@@ -199,6 +248,49 @@ void StructureObjectType::Add(const void* Data) {
   LinkNewNode(Node, nullptr);
   // A node that found no place is nobody's: it goes back to the heap.
   if (!Node->IsLinked()) Node->Free();
+}
+
+void StructureObjectType::AddDirectly(const void* Data) {
+  // Add, with the tests of the toolbox's own CanModify and CanAdd made once, and AddNode's
+  // work done here: the room CanAdd found is what the node takes, and the lock, the room
+  // for one more and the node's kind are known.
+  if (!(ReadyScopes != 0 || RootReady()) || Settings->Locked != 0 ||
+      !HeapHolds(std::size_t{ElementSize} + NodeCost + AddReserve) || Data == nullptr ||
+      !HasRoomFor(1)) {
+    Error();
+    return;
+  }
+  NodeObjectType* Node = MakeNode(Data);
+  if (Node == nullptr) {
+    Error();
+    return;
+  }
+  // InsertPosition's answer; unordered, the neighbour of a marker, which is a plain node.
+  NodeObjectType* P = nullptr;
+  bool Placed = false;
+  if (Settings->OrderMode == Unordered) {
+    P = Settings->AddAtEnd != 0 ? Tail->PrevLink() : Head;
+    // A valid node or null: IsElementNode's validity test is answered.
+    Placed = P == Head || (P != nullptr && P != Node && P != Tail && !IsPlainNode(P));
+  } else {
+    const KnownReady Ready(*this);
+    P = StructureObjectType::InsertPosition(Node);
+    Placed = P != nullptr && P != Node && (P == Head || StructureObjectType::IsElementNode(P));
+  }
+  if (!Placed) {
+    Error();
+    FreeNode(Node);
+    return;
+  }
+  if (NodeKeeps<slot::InsertAfter, slot::GetNext>(P)) {
+    P->LinkUnlinkedAfter(Node);
+    NoteChainChange(1);
+    return;
+  }
+  P->InsertAfter(Node);
+  NoteChainChange(1);
+  // A node that found no place is nobody's: it goes back to the heap.
+  if (Node->NextLink() == nullptr && Node->PrevLink() == nullptr) FreeNode(Node);
 }
 
 void StructureObjectType::Insert(const void* Data, Word Index) {
@@ -246,6 +338,17 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
 }
 
 void StructureObjectType::GetItem(Word Index, void* Dest) const {
+  if (OwnTypeKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::Count, slot::NodeAt,
+                   slot::FindNode, slot::MoveNode, slot::IsElementNode>()) {
+    if (!RootReady() || Dest == nullptr) {
+      ErrorFromQuery();
+      return;
+    }
+    NodeWalk::ClearBytes(Dest, ElementSize);
+    NodeObjectType* Node = Head;
+    if (WalkToIndex(Node, Index)) CopyOut(Node, Dest, ElementSize);
+    return;
+  }
   if (!IsReady() || Dest == nullptr) {
     ErrorFromQuery();
     return;
@@ -274,7 +377,7 @@ void StructureObjectType::Delete(Word Index) {
     Error();
     return;
   }
-  Node->Free();
+  FreeNode(Node);
   NoteChainChange(-1);
 }
 
@@ -309,6 +412,23 @@ Word StructureObjectType::IndexOf(const void* Data) const {
   return 0;
 }
 
+void StructureObjectType::ForEach(ItemAction Action) {
+  if (OwnTypeKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
+                   slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode, slot::IsElementNode,
+                   slot::FirstNode>() &&
+      RootReady()) {
+    NodeObjectType* Last = nullptr;
+    const Long N = CountTo(Last);
+    if (N == 0) {
+      Error();
+      return;
+    }
+    WalkRange(NextOf(Head), Last, true, Action);
+    return;
+  }
+  CollectionObjectType::ForEach(Action);
+}
+
 IteratorObjectType* StructureObjectType::CreateIterator() {
   return CollectionObjectType::CreateIterator();
 }
@@ -330,12 +450,26 @@ void* StructureObjectType::ForEachInRange(Word From, Word To, ItemAction Action)
     if (End == nullptr) return nullptr;
     if (Start == nullptr) Start = LastNode();
   }
+  return WalkRange(Start, End, Forwards, Action);
+}
+
+void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End, bool Forwards,
+                                     ItemAction Action) {
   NodeObjectType* N = Start;
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
-    NodeObjectType* Noted = Forwards ? N->GetNext() : N->GetPrev();
+    // The link on, then the bytes: for a memory node both read at once.
+    NodeObjectType* Noted = nullptr;
+    void* Data = nullptr;
+    if (const MemoryNodeObjectType* M = NodeWalk::AsMemoryNode(N)) {
+      Noted = Forwards ? M->NextLink() : M->PrevLink();
+      Data = M->HeldData();
+    } else {
+      Noted = Forwards ? NextOf(N) : PrevOf(N);
+      Data = DataOf(N);
+    }
     bool Continue = true;
     // A node without data has no address to hand the action and is passed over.
-    if (N->HasData()) Action(N->GetPointer(0), Continue);
+    if (Data != nullptr) Action(Data, Continue);
     if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
     if (N == End) break;
     N = Noted;
@@ -400,14 +534,20 @@ Word StructureObjectType::Count() const {
     ErrorFromQuery();
     return 0;
   }
+  NodeObjectType* Last = nullptr;
+  return static_cast<Word>(CountTo(Last));
+}
+
+Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
   // An element counts when a link leads on from it, as it does to the tail from the last.
   Long N = 0;
   for (NodeObjectType* P = FirstNode(); InChain(P) && N < MaxSteps; ++N) {
-    NodeObjectType* Next = P->GetNext();
+    NodeObjectType* Next = NextOf(P);
     if (Next == nullptr) break;
+    Last = P;
     P = Next;
   }
-  return static_cast<Word>(N);
+  return N;
 }
 
 Word StructureObjectType::Capacity() const {
@@ -434,9 +574,7 @@ bool StructureObjectType::CanAdd() const {
   return HeapHolds(std::size_t{ElementSize} + NodeCost + AddReserve);
 }
 
-bool StructureObjectType::IsReady() const {
-  return IsValid(this) && Settings != nullptr && IsValid(Head) && IsValid(Tail);
-}
+bool StructureObjectType::IsReady() const { return RootReady(); }
 
 bool StructureObjectType::CanModify() const { return StillReady() && Settings->Locked == 0; }
 
@@ -540,7 +678,7 @@ void StructureObjectType::RemoveFirst() {
     Error();
     return;
   }
-  Head->GetNext()->Free();
+  FreeNode(Head->GetNext());
   NoteChainChange(-1);
 }
 
@@ -549,7 +687,7 @@ void StructureObjectType::RemoveLast() {
     Error();
     return;
   }
-  Tail->GetPrev()->Free();
+  FreeNode(Tail->GetPrev());
   NoteChainChange(-1);
 }
 
@@ -586,6 +724,7 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
     return false;
   }
   if (!IsValid(Node)) return false;
+  if (OwnTypeKeeps<slot::IsElementNode>()) return StepNode(Node, Steps);
   while (Steps != 0) {
     NodeObjectType* Next = Steps > 0 ? Node->GetNext() : Node->GetPrev();
     if (!InChain(Next)) break;
@@ -593,6 +732,21 @@ bool StructureObjectType::MoveNode(NodeObjectType*& Node, Long Steps) const {
     Steps += Steps > 0 ? -1 : 1;
   }
   return Steps == 0 && IsElementNode(Node);
+}
+
+bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
+  // IsValidIndex, then FindNode's walk from Head, in one pass: the walk lands on element
+  // Index exactly when Index is within Count, where the strict test also wants a link on
+  // from it.
+  if (Index < 1 || ChainEmpty()) return false;
+  Long Steps = Index;
+  for (; Steps > 0; --Steps) {
+    NodeObjectType* Next = NextOf(Node);
+    if (!InChain(Next)) break;
+    Node = Next;
+  }
+  if (Steps != 0) return false;
+  return Settings->LazyIndexCheck != 0 || NextOf(Node) != nullptr;
 }
 
 bool StructureObjectType::NodeAtOffset(NodeObjectType*& Node, NodeObjectType* Start,
@@ -786,6 +940,11 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
     return nullptr;
   }
   if (IsEmpty()) return Head;
+  if (OwnTypeKeeps<slot::IsEmpty, slot::FirstNode, slot::Count, slot::NodeAtOffset, slot::MoveNode,
+                   slot::IsElementNode>()) {
+    NodeObjectType* Found = nullptr;
+    if (HalvingAlongMarks(Node, Found)) return Found;
+  }
   const bool Ascending = Settings->OrderMode == OrderAscending;
   NodeObjectType* Lo = FirstNode();
   NodeObjectType* M = Lo;
@@ -813,6 +972,112 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
   if (Before != nullptr && IsInsertPoint(Before, Node)) return Before;
   ErrorFromQuery();
   return nullptr;
+}
+
+namespace {
+
+// Every Stride-th node of one end's walk, in a small fixed table: when the table fills,
+// every other mark goes and the stride doubles.
+class WalkMarks {
+ public:
+  [[gnu::always_inline]] void Note(Long Position, NodeObjectType* N) {
+    if ((Position & (Stride - 1)) != 0) return;
+    if (Held == Size) {
+      for (std::size_t J = 0; J < Size / 2; ++J) Mark[J] = Mark[2 * J];
+      Held = Size / 2;
+      Stride *= 2;
+      if ((Position & (Stride - 1)) != 0) return;
+    }
+    Mark[Held++] = N;
+  }
+  // The node Position steps from the first one noted, the steps taken Forwards or back
+  // from the mark before it.
+  NodeObjectType* At(Long Position, bool Forwards) const {
+    NodeObjectType* P = Mark[static_cast<std::size_t>(Position / Stride)];
+    for (Long K = Position % Stride; K > 0; --K) P = Forwards ? P->NextLink() : P->PrevLink();
+    return P;
+  }
+
+ private:
+  static constexpr std::size_t Size = 64;
+  std::array<NodeObjectType*, Size> Mark;
+  std::size_t Held = 0;
+  Long Stride = 1;
+};
+
+// N is a memory node of the toolbox's own: it keeps GetNext and GetPrev.
+[[gnu::always_inline]] inline bool IsMemoryNode(const NodeObjectType* N) {
+  return NodeWalk::AsMemoryNode(N) != nullptr;
+}
+
+}  // namespace
+
+[[gnu::flatten]] bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node,
+                                                             NodeObjectType*& Found) const {
+  // Count's walk, once, from both ends at the same time until they meet, each end noting its
+  // nodes in a table of marks; a probe then starts from the mark before it. The chain the
+  // two ends cover is the one the walk from the front counts: every node is a memory node
+  // of the toolbox's own (so its links are read directly), each one met from the back is
+  // the one its predecessor links forward to, and the last links to Tail. Any other chain,
+  // or one longer than a walk may go, takes the general halving, which has compared nothing
+  // yet.
+  NodeObjectType* F = Head->NextLink();
+  NodeObjectType* B = Tail->PrevLink();
+  if (!InChain(F) || !IsMemoryNode(F) || !InChain(B) || !IsMemoryNode(B) || !B->LinksTo(Tail))
+    return false;
+  WalkMarks Front;
+  WalkMarks Back;
+  Long FrontLast = 0;  // F's position from the front
+  Long BackLast = 0;   // B's position from the back, the last element being 0
+  Front.Note(0, F);
+  Back.Note(0, B);
+  while (F != B && !F->LinksTo(B)) {
+    NodeObjectType* Next = F->NextLink();
+    if (!InChain(Next) || !IsMemoryNode(Next)) return false;
+    F = Next;
+    Front.Note(++FrontLast, F);
+    if (F == B || F->LinksTo(B)) break;
+    NodeObjectType* Prev = B->PrevLink();
+    if (!InChain(Prev) || !IsMemoryNode(Prev) || !Prev->LinksTo(B)) return false;
+    B = Prev;
+    Back.Note(++BackLast, B);
+    if (FrontLast + BackLast >= MaxSteps) return false;
+  }
+  const Long Counted = FrontLast + BackLast + (F == B ? 1 : 2);
+  if (Counted > MaxSteps) return false;
+  const auto At = [&](Long Position) {
+    return Position <= FrontLast ? Front.At(Position, true)
+                                 : Back.At(Counted - 1 - Position, false);
+  };
+  // The general halving's probes, by position among the counted elements.
+  const bool Ascending = Settings->OrderMode == OrderAscending;
+  Long Lo = 0;
+  Long Rem = Counted;
+  NodeObjectType* M = nullptr;
+  while (Rem > 0) {
+    const Long H = (Rem + 1) / 2;
+    const Long Probe = Lo + H - 1;
+    M = At(Probe);
+    const ShortInt C = CompareNodes(M, Node);
+    if (C == 0) {
+      Rem = 0;
+    } else if ((C > 0) == Ascending) {
+      Rem = H - 1;
+    } else {
+      Lo = Probe + 1;
+      Rem -= H;
+    }
+  }
+  Found = M;
+  if (IsInsertPoint(M, Node)) return true;
+  NodeObjectType* Before = M->PrevLink();
+  if (Before != nullptr && IsInsertPoint(Before, Node)) {
+    Found = Before;
+    return true;
+  }
+  ErrorFromQuery();
+  Found = nullptr;
+  return true;
 }
 
 bool StructureObjectType::IsInsertPoint(NodeObjectType* Pos, NodeObjectType* Node) const {
@@ -869,14 +1134,9 @@ void StructureObjectType::ErrorFromQuery() const {
 }
 
 NodeObjectType* StructureObjectType::MakeNode(const void* Data) {
-  auto* Node = New<MemoryNodeObjectType>(
-      [this, Data](MemoryNodeObjectType& N) { return N.InitWith(Data, ElementSize); });
-  // An element without its bytes would be reported as added and hold nothing.
-  if (Node != nullptr && !Node->HasData()) {
-    Node->Free();
-    return nullptr;
-  }
-  return Node;
+  // The node New and InitWith make; an element without its bytes would be reported as added
+  // and hold nothing, so it is none.
+  return MemoryNodeObjectType::MakeHolding(Data, ElementSize);
 }
 
 bool StructureObjectType::MakeMarkers() {
@@ -905,13 +1165,37 @@ void StructureObjectType::ReleaseSettings() {
 
 void StructureObjectType::ReleaseElements() {
   if (!IsValid(Head)) return;
+  if (ReleaseFromLast()) {
+    KnownCount = 0;
+    return;
+  }
   NodeObjectType* N = Head->GetNext();
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     NodeObjectType* Next = N->GetNext();
-    N->Free();
+    FreeNode(N);
     N = Next;
   }
   KnownCount = 0;
+}
+
+bool StructureObjectType::ReleaseFromLast() {
+  // The elements the walk from the front frees, given back from the last one on when each
+  // is a memory node of the toolbox's own and links back to the one before: the same blocks
+  // go, but each release joins the free storage after it (on a heap filled in order, its free
+  // top) instead of a free run before it that grows with every release.
+  NodeObjectType* Last = Head;
+  Long Steps = 0;
+  for (NodeObjectType* N = NextOf(Head); InChain(N) && Steps < MaxSteps; ++Steps) {
+    if (NodeWalk::AsMemoryNode(N) == nullptr || !N->LinksBackTo(Last)) return false;
+    Last = N;
+    N = N->NextLink();
+  }
+  while (Last != Head) {
+    NodeObjectType* Prev = Last->PrevLink();
+    static_cast<MemoryNodeObjectType*>(Last)->FreeExactly();
+    Last = Prev;
+  }
+  return true;
 }
 
 void StructureObjectType::Reposition(NodeObjectType* Node, NodeObjectType* Before,

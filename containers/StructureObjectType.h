@@ -95,6 +95,8 @@ class StructureObjectType : public CollectionObjectType {
   // The first element whose first GetSize(0) bytes equal Data, whatever the order.
   Word IndexOf(const void* Data) const override;
   IteratorObjectType* CreateIterator() override;
+  // ForEachInRange(1, Count(), Action).
+  void ForEach(ItemAction Action) override;
   // Indexes past the last element hold nothing: the walk covers the elements of the range
   // that exist and never steps onto a marker.
   void* ForEachInRange(Word From, Word To, ItemAction Action) override;
@@ -202,6 +204,35 @@ class StructureObjectType : public CollectionObjectType {
   // Records Error from a query.
   void ErrorFromQuery() const;
 
+  // The structure's exact type is one of the toolbox's own structures and keeps the root's
+  // declaration of each of Slots: an inherited algorithm may then do their work itself.
+  template <class... Slots>
+  bool OwnTypeKeeps() const;
+  // A memory node holding GetSize(0) bytes from Data; null when its bytes could not be had.
+  NodeObjectType* MakeNode(const void* Data);
+  // Free of an element node, done directly for a memory node of the toolbox's own.
+  static void FreeNode(NodeObjectType* N);
+  // The node's bytes, at most Size of them, to Dest, which the caller has cleared; nothing
+  // without data. A memory node of the toolbox's own is read directly.
+  static void CopyOut(NodeObjectType* N, void* Dest, Word Size);
+  static void CopyOutThroughTable(NodeObjectType* N, void* Dest, Word Size);
+  // IsReady's test, without the table.
+  bool RootReady() const;
+  // Head and Tail link to each other; for a ready structure of the toolbox's own, whose
+  // markers are plain nodes.
+  bool ChainEmpty() const;
+  // The elements a walk from the front counts, as Count answers it, and the last of them.
+  Long CountTo(NodeObjectType*& Last) const;
+  // The walk of ForEachInRange from Start to End.
+  void* WalkRange(NodeObjectType* Start, NodeObjectType* End, bool Forwards, ItemAction Action);
+  // For a ready structure that keeps the root's index test and node search: Node, starting
+  // at Head, becomes element Index when IsValidIndex(Index) holds and FindNode finds it.
+  bool WalkToIndex(NodeObjectType*& Node, Word Index) const;
+  // A node met on a walk along the chain, valid or null as GetNext gives it, is an element.
+  bool InChain(const NodeObjectType* N) const;
+  // MoveNode's walk, for a ready structure that keeps the root's IsElementNode.
+  bool StepNode(NodeObjectType*& Node, Long Steps) const;
+
   // Marks, for as long as it lives, that the operation under way has found the structure
   // ready: the queries it makes on the way (the index test, the node search and its walk,
   // the emptiness and lock tests) take that answer instead of testing again. Only for
@@ -243,9 +274,13 @@ class StructureObjectType : public CollectionObjectType {
   bool LinkingNewNode = false;
   // Set while LoadStoredElements reads: InsertPosition tries after the last element first.
   bool LoadingStored = false;
-  bool InChain(const NodeObjectType* N) const;
-  // A memory node holding GetSize(0) bytes from Data; null when its bytes could not be had.
-  NodeObjectType* MakeNode(const void* Data);
+  // Add for the toolbox's own structures that keep the slots it calls.
+  void AddDirectly(const void* Data);
+  // ReleaseElements from the last element, when that gives back the same nodes.
+  bool ReleaseFromLast();
+  // HalvingInsertPosition for the toolbox's own structures in one walk, the probes and
+  // comparisons the same; false, with nothing compared, when it cannot serve the chain.
+  bool HalvingAlongMarks(NodeObjectType* Node, NodeObjectType*& Found) const;
   bool MakeMarkers();
   void ReleaseSettings();
   // Frees every element node, lock or no lock.

@@ -141,6 +141,20 @@ void MemoryBlockObjectType::CopyTo(MemoryBlockObjectType* Dest) {
   Dest->PutData(Data, Size, 0);
 }
 
+bool MemoryBlockObjectType::CreateHolding(const void* Buf, Word Count) {
+  SetTypeLink(&Descriptor);
+  Size = Count;
+  if (Count == 0 || !CanAllocate(Count)) return false;
+  Data = static_cast<Byte*>(Pc().Heap().Allocate(Count));
+  // The commonest element, 8 bytes, copied inline.
+  if (Count == 8) {
+    std::memcpy(Data, Buf, 8);
+  } else {
+    std::memcpy(Data, Buf, Count);
+  }
+  return true;
+}
+
 void MemoryBlockObjectType::Fields(FieldVisitor& V) {
   ObjectType::Fields(V);
   V(Data)(Size);

@@ -67,6 +67,12 @@ class MemoryBlockObjectType : public ObjectType {
   static bool CanAllocate(Word NewSize);
   // PutData on Dest with this block's bytes at offset 0.
   void CopyTo(MemoryBlockObjectType* Dest);
+  // Create, then what PutData(Buf, Count, 0) does to the empty block, for the containers'
+  // hot paths: the same buffer from the heap when CanAllocate(Count), but filled by the copy
+  // alone, never zero-filled first. False, with Size Count and no buffer (as Allocate leaves
+  // it), when the heap cannot give it or Count is 0; the caller reports the refusal. Only on
+  // storage whose fields are null, as a new block's are.
+  bool CreateHolding(const void* Buf, Word Count);
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }

@@ -1,0 +1,125 @@
+#pragma once
+// NodeWalk: the steps of the linked containers' walks, inline, for the files of the family.
+//
+// A node's links and bytes are read directly when its exact type is one of the toolbox's own
+// nodes that keeps the slot concerned, and through the node's table otherwise; the decision
+// is FastPath's. The walks themselves are the structure's, defined here so that the list and
+// the queue inline them too.
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "containers/FastPath.h"
+#include "containers/MemoryNodeObjectType.h"
+#include "containers/NodeObjectType.h"
+#include "containers/StringNodeObjectType.h"
+#include "containers/StructureObjectType.h"
+
+namespace NodeWalk {
+
+// A plain node is a marker, this structure's or another's, and is never asked for data.
+inline bool IsPlainNode(const NodeObjectType* N) {
+  return N->TypeLink() == &NodeObjectType::Descriptor;
+}
+
+// Whether N's exact type is one of the toolbox's own nodes and keeps NodeObjectType's Slots.
+template <class... Slots>
+bool AnyNodeKeeps(const NodeObjectType* N) {
+  using Keeps = KeepsSlots<NodeObjectType, Slots...>;
+  const std::type_info& Exact = typeid(*N);
+  if ((Keeps::template In<NodeObjectType> && &Exact == &typeid(NodeObjectType)) ||
+      (Keeps::template In<StringNodeObjectType> && &Exact == &typeid(StringNodeObjectType)))
+    return true;
+  return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
+}
+
+// One type_info object is one type: a walk over memory nodes, the commonest, is settled by
+// its address inline, and only another node pays for more.
+template <class... Slots>
+[[gnu::always_inline]] inline bool NodeKeeps(const NodeObjectType* N) {
+  if constexpr (KeepsSlots<NodeObjectType, Slots...>::template In<MemoryNodeObjectType>) {
+    if (&typeid(*N) == &typeid(MemoryNodeObjectType)) return true;
+  }
+  return AnyNodeKeeps<Slots...>(N);
+}
+
+// N is exactly a memory node, which keeps what it declares. The toolbox's other nodes are
+// known by their own type_info objects too, so only a user's node compares type names.
+[[gnu::always_inline]] inline const MemoryNodeObjectType* AsMemoryNode(const NodeObjectType* N) {
+  const std::type_info& Exact = typeid(*N);
+  if (&Exact == &typeid(MemoryNodeObjectType)) return static_cast<const MemoryNodeObjectType*>(N);
+  if (&Exact == &typeid(StringNodeObjectType) || &Exact == &typeid(NodeObjectType)) return nullptr;
+  return IsExactly<MemoryNodeObjectType>(*N) ? static_cast<const MemoryNodeObjectType*>(N)
+                                             : nullptr;
+}
+
+// GetNext and GetPrev of a valid node.
+[[gnu::always_inline]] inline NodeObjectType* NextOf(const NodeObjectType* N) {
+  return NodeKeeps<slot::GetNext>(N) ? N->NextLink() : N->GetNext();
+}
+[[gnu::always_inline]] inline NodeObjectType* PrevOf(const NodeObjectType* N) {
+  return NodeKeeps<slot::GetPrev>(N) ? N->PrevLink() : N->GetPrev();
+}
+
+// The element's address as the walks hand it to an action: null without data.
+[[gnu::always_inline]] inline void* DataOf(NodeObjectType* N) {
+  if (const MemoryNodeObjectType* M = AsMemoryNode(N)) return M->HeldData();
+  return N->HasData() ? N->GetPointer(0) : nullptr;
+}
+
+// Size bytes of zeros at Dest, the commonest element size inline.
+[[gnu::always_inline]] inline void ClearBytes(void* Dest, Word Size) {
+  if (Size == 8) {
+    std::memset(Dest, 0, 8);
+  } else {
+    std::memset(Dest, 0, Size);
+  }
+}
+
+}  // namespace NodeWalk
+
+// Whether a node met on a walk along the chain, valid or null as GetNext and GetPrev give
+// it, is an element: the walks test this at every step, so it is kept out of the table.
+[[gnu::always_inline]] inline bool StructureObjectType::InChain(const NodeObjectType* N) const {
+  return N != nullptr && N != Head && N != Tail && !NodeWalk::IsPlainNode(N);
+}
+
+inline bool StructureObjectType::ChainEmpty() const {
+  const NodeObjectType* Next = Head->NextLink();
+  return Next != nullptr && Next == Tail && Tail->PrevLink() == Head;
+}
+
+inline bool StructureObjectType::RootReady() const {
+  return IsValid(this) && Settings != nullptr && IsValid(Head) && IsValid(Tail);
+}
+
+inline bool StructureObjectType::StepNode(NodeObjectType*& Node, Long Steps) const {
+  // A node reached by a step is valid and in the chain: an element. Only a walk of no steps
+  // asks whether the node it started on is one.
+  const bool Moves = Steps != 0;
+  for (; Steps > 0; --Steps) {
+    NodeObjectType* Next = NodeWalk::NextOf(Node);
+    if (!InChain(Next)) break;
+    Node = Next;
+  }
+  for (; Steps < 0; ++Steps) {
+    NodeObjectType* Prev = NodeWalk::PrevOf(Node);
+    if (!InChain(Prev)) break;
+    Node = Prev;
+  }
+  return Steps == 0 && (Moves || StructureObjectType::IsElementNode(Node));
+}
+
+inline void StructureObjectType::CopyOut(NodeObjectType* N, void* Dest, Word Size) {
+  if (const MemoryNodeObjectType* M = NodeWalk::AsMemoryNode(N)) {
+    const Word Held = M->HeldSize();
+    if (Held == 8 && Size >= 8) {
+      std::memcpy(Dest, M->HeldData(), 8);
+    } else if (Held > 0) {
+      std::memcpy(Dest, M->HeldData(), std::min(Held, Size));
+    }
+    return;
+  }
+  CopyOutThroughTable(N, Dest, Size);
+}
