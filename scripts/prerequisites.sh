@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Checks what building the project needs and installs what is missing when it can
 # (root with apt-get, as on a fresh Debian machine); otherwise says what to install.
-# Usage: scripts/prerequisites.sh [test]   ("test" adds what the tests need)
+# Usage: scripts/prerequisites.sh [test|bench]   ("test" adds what the tests need, "bench" what
+# scripts/bench.sh needs: Google Benchmark and valgrind's callgrind for its instruction counts)
 set -euo pipefail
 
-need_tests=${1:-}
+step=${1:-}
 packages=(cmake ninja-build g++)
 # libclang-rt-14-dev holds clang's sanitizer and libFuzzer runtimes, for the fuzz step.
-[ "$need_tests" = test ] && packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
+[ "$step" = test ] && packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
+[ "$step" = bench ] && packages+=(libgtest-dev libgmock-dev libbenchmark-dev valgrind pkgconf)
 
 missing=()
 for p in "${packages[@]}"; do
