@@ -87,7 +87,7 @@ if [ -n "$instructions" ]; then
     dir=$out/$(printf '%s' "$name" | tr -c 'A-Za-z0-9_.-' '_')
     mkdir -p "$dir"
     valgrind --tool=callgrind --callgrind-out-file="$dir/callgrind.out" \
-      --zero-before='benchmark::State::StartKeepRunning*' \
+      --compress-strings=no --zero-before='benchmark::State::StartKeepRunning*' \
       --dump-after='benchmark::State::FinishKeepRunning*' \
       "$bench" --benchmark_filter="^$(printf '%s' "$name" | escape)\$" \
       --benchmark_min_time="${INSTRUCTIONS_MIN_TIME:-0.2}" --benchmark_format=json \
@@ -98,7 +98,9 @@ if [ -n "$instructions" ]; then
       "$dir"/callgrind.out.* 2>/dev/null); do echo "${part##*.} $part"; done | sort -n | tail -n1 | cut -d' ' -f2-)
     local result="?"
     if [ -n "$loop" ]; then
-      mv "$loop" "$dir/loop.out"
+      # Calls already under way when the counts were zeroed have a count of 0, which
+      # callgrind_annotate takes for no call at all; written as one, the profile reads as usual.
+      sed 's/^calls=0 /calls=1 /' "$loop" >"$dir/loop.out"
       rm -f "$dir"/callgrind.out*
       local total iterations run elements argument
       total=$(sed -n 's/^summary: *//p' "$dir/loop.out")
