@@ -114,15 +114,10 @@ TOOLBOX_NOINLINE std::size_t Heap::TakeFirstFit(std::size_t N) {
   std::size_t G;
   // First fit: the lowest word holding the start of a run long enough, then its first such
   // run. The top lies above every other run, so it comes last.
-  // Two levels a step: the child and both pairs of grandchildren are read at once.
+  // Each step goes right exactly when the left child is too short, worked out as a number:
+  // which way is as likely as not, and a mispredicted branch costs more than the step.
   const std::uint32_t* const Tree = Largest.data();
-  while (2 * I < Leaves) {
-    const bool Left = Tree[2 * I] >= N;
-    const std::size_t Pair = Left ? 4 * I : 4 * I + 2;
-    const std::uint32_t First = Left ? Tree[4 * I] : Tree[4 * I + 2];
-    I = First >= N ? Pair : Pair + 1;
-  }
-  if (I < Leaves) I = Tree[2 * I] >= N ? 2 * I : 2 * I + 1;
+  while (I < Leaves) I = 2 * I + static_cast<std::size_t>(Tree[2 * I] < N);
   const std::size_t Word = I - Leaves;
   // The word's other runs give its leaf's new value: those before G are all too short.
   std::size_t Length, Others = 0;
@@ -270,10 +265,11 @@ void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
   auto Value = static_cast<std::uint32_t>(Length);
   if (Tree[I] == Value) return;
   Tree[I] = Value;
-  // The value just written is carried up rather than read back.
+  // The value just written is carried up rather than read back, all the way to Root: where
+  // it could stop is as hard to foretell as a coin, and the levels more cost less than the
+  // branch that guesses wrong. (A raise stops early: there the stop is foretold well.)
   for (; I > Root; I >>= 1) {
     Value = std::max(Value, Tree[I ^ 1]);
-    if (Tree[I >> 1] == Value) return;
     Tree[I >> 1] = Value;
   }
 }
