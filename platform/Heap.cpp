@@ -267,7 +267,8 @@ void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
   Tree[I] = Value;
   // The value just written is carried up rather than read back, all the way to Root: where
   // it could stop is as hard to foretell as a coin, and the levels more cost less than the
-  // branch that guesses wrong. (A raise stops early: there the stop is foretold well.)
+  // branch that guesses wrong. A raise still stops early: measured, its full climb cost more
+  // than it saved.
   for (; I > Root; I >>= 1) {
     Value = std::max(Value, Tree[I ^ 1]);
     Tree[I >> 1] = Value;
