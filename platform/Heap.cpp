@@ -154,7 +154,7 @@ void Heap::Release(void* P, std::size_t Size) {
   if (P == nullptr && Size == 0) return;
   // Null lies below the arena, so its offset is beyond it; size 0 wraps round to the largest.
   const auto Offset = reinterpret_cast<std::uintptr_t>(P) - reinterpret_cast<std::uintptr_t>(Base);
-  if ((Offset >= CapacityBytes()) | (Offset % Granule != 0) | (Size - 1 >= CapacityBytes()))
+  if (Offset >= CapacityBytes() || Offset % Granule != 0 || Size - 1 >= CapacityBytes())
     RunError(204);
   const std::size_t G = Offset / Granule;
   // A block starts at G and was obtained with exactly Size bytes.
