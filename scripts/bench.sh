@@ -8,19 +8,20 @@
 # order so that a slow spell of the machine spreads over every benchmark instead of one.
 #
 # With --instructions each benchmark of the pairs also runs alone under callgrind, and the
-# table gains its exact instructions per element: those executed from the benchmark loop's
-# start to its end in the run that Google Benchmark reports (callgrind zeroes its counts on
-# entering benchmark::State::StartKeepRunning and dumps them on leaving FinishKeepRunning,
-# outside the timed part, so writing the profile does not stretch the run), so the setup
-# before the loop, the teardown after it and the shorter runs that size the iteration count
-# are left out. The loop's own counting (a few instructions an iteration) and the starting and
-# stopping of its timer (a few hundred a run, over thousands of iterations) are in both
-# columns alike. The iteration count comes from Google Benchmark's own sizing with a short
-# minimum time (INSTRUCTIONS_MIN_TIME seconds, 0.2 unless told): this version has no fixed
-# count on the command line, and the counts per iteration do not depend on it. An
-# element is the benchmark's items_processed counter per iteration where it sets one, else its
-# first argument, else one iteration. The profile of each loop stays in
-# build/release/callgrind/<name>/loop.out for callgrind_annotate.
+# table gains its exact instructions per element: those executed while the benchmark's timer
+# runs, in the run that Google Benchmark reports. Callgrind writes its counts out where the
+# loop starts (benchmark::State::StartKeepRunning), where the timer pauses and resumes
+# (PauseTiming, ResumeTiming) and where the loop ends (FinishKeepRunning); the stretches from
+# a start or a resume to a pause or the end are summed. So the setup before the loop, the
+# teardown after it, what the benchmark does with its timer paused and the shorter runs that
+# size the iteration count are all left out. The loop's own counting (a few instructions an
+# iteration) and the timer's starts and stops (a few hundred each) are in both columns alike.
+# The iteration count comes from Google Benchmark's own sizing with a short minimum time
+# (INSTRUCTIONS_MIN_TIME seconds, 0.2 unless told): this version has no fixed count on the
+# command line, and the counts per iteration do not depend on it. An element is the
+# benchmark's items_processed counter per iteration where it sets one, else its first
+# argument, else one iteration. The longest timed stretch of each benchmark (its whole loop
+# when it never pauses) stays in build/release/callgrind/<name>/loop.out for callgrind_annotate.
 #
 #   scripts/bench.sh [--instructions] [extra Google Benchmark flags]
 #   PAIRS=<(grep Churn bench/pairs.txt) REPETITIONS=9 scripts/bench.sh --instructions
@@ -83,33 +84,43 @@ if [ -n "$instructions" ]; then
   # One benchmark under callgrind, alone: writes "name TAB instructions per element" to
   # $dir/count, or "?" when its loop was not found.
   count() {
-    local name=$1 dir
+    local name=$1 dir iterations run elements argument
     dir=$out/$(printf '%s' "$name" | tr -c 'A-Za-z0-9_.-' '_')
     mkdir -p "$dir"
-    valgrind --tool=callgrind --callgrind-out-file="$dir/callgrind.out" \
-      --compress-strings=no --zero-before='benchmark::State::StartKeepRunning*' \
+    valgrind --tool=callgrind --callgrind-out-file="$dir/callgrind.out" --compress-strings=no \
+      --dump-before='benchmark::State::StartKeepRunning*' \
+      --dump-after='benchmark::State::PauseTiming*' --dump-before='benchmark::State::ResumeTiming*' \
       --dump-after='benchmark::State::FinishKeepRunning*' \
       "$bench" --benchmark_filter="^$(printf '%s' "$name" | escape)\$" \
       --benchmark_min_time="${INSTRUCTIONS_MIN_TIME:-0.2}" --benchmark_format=json \
       --benchmark_out="$dir/run.json" --benchmark_out_format=json >/dev/null 2>"$dir/valgrind.log" || true
-    # The last part that ends where the loop ends is the reported run's loop.
-    local loop part
-    loop=$(for part in $(grep -l 'Trigger: --dump-after=benchmark::State::FinishKeepRunning' \
-      "$dir"/callgrind.out.* 2>/dev/null); do echo "${part##*.} $part"; done | sort -n | tail -n1 | cut -d' ' -f2-)
-    local result="?"
+    # Each part of the profile ends where its trigger says. One that ends as a loop starts
+    # begins a run afresh; after the last of them, the parts that end where the timer stops
+    # (at a pause, or at the loop's end) are the timed stretches of the reported run.
+    local total=0 loop="" most=-1 part trigger count result="?"
+    for part in $(for part in "$dir"/callgrind.out.*; do echo "${part##*.} $part"; done | sort -n | cut -d' ' -f2-); do
+      [ -f "$part" ] || continue
+      trigger=$(head -n 30 "$part" | sed -n 's/^desc: Trigger: //p')
+      count=$(head -n 30 "$part" | sed -n 's/^summary: *//p')
+      case $trigger in
+        *StartKeepRunning*) total=0 loop="" most=-1 ;;
+        *PauseTiming*|*FinishKeepRunning*)
+          total=$((total + count))
+          if [ "$count" -gt "$most" ]; then most=$count loop=$part; fi ;;
+      esac
+    done
     if [ -n "$loop" ]; then
+      # The longest timed stretch (the whole loop where the benchmark never pauses) is kept.
       # Calls already under way when the counts were zeroed have a count of 0, which
       # callgrind_annotate takes for no call at all; written as one, the profile reads as usual.
       sed 's/^calls=0 /calls=1 /' "$loop" >"$dir/loop.out"
-      rm -f "$dir"/callgrind.out*
-      local total iterations run elements argument
-      total=$(sed -n 's/^summary: *//p' "$dir/loop.out")
       iterations=$(sed -n 's/^ *"iterations": *\([0-9]*\).*/\1/p' "$dir/run.json" | tail -n1)
       run=$(runs "$dir/run.json" | cut -f3)
       argument=$(printf '%s' "$name" | sed -n 's|^[^/]*/\([0-9][0-9]*\).*|\1|p')
       elements=$(awk -v e="$run" -v a="${argument:-0}" 'BEGIN { print (e > 0) ? e : (a > 0) ? a : 1 }')
       result=$(awk -v t="$total" -v n="$iterations" -v e="$elements" 'BEGIN { printf "%.6g", t / n / e }')
     fi
+    rm -f "$dir"/callgrind.out*
     printf '%s\t%s\n' "$name" "$result" >"$dir/count"
   }
   jobs=${INSTRUCTION_JOBS:-4}
@@ -124,7 +135,7 @@ fi
 {
   echo "Benchmarks on $(hostname), $(date -u '+%Y-%m-%d %H:%M UTC'); time per iteration, medians of interleaved repetitions, same run."
   if [ -n "$instructions" ]; then
-    echo "Instructions per element (callgrind, the benchmark loop alone; an element is an item the"
+    echo "Instructions per element (callgrind, the timed part of the benchmark loop alone; an element is an item the"
     echo "benchmark counts, else its first argument, else an iteration)."
     echo
     echo "| toolbox | time | counterpart | time | ratio | instr toolbox | instr counterpart | instr ratio |"
@@ -146,7 +157,8 @@ fi
       else line = sprintf("| %s | %d ns | %s | %d ns | %.2f", $1, a, $2, b, a / b)
       if (counts != "") {
         x = C[$1]; y = C[$2]
-        if (x == "" || x == "?" || y == "" || y == "?") line = line sprintf(" | %s | %s | ?", x, y)
+        if (x == "" || x == "?" || y == "" || y == "?")
+          line = line sprintf(" | %s | %s | ?", (x == "" || x == "?") ? "?" : number(x), (y == "" || y == "?") ? "?" : number(y))
         else line = line sprintf(" | %s | %s | %.2f", number(x), number(y), (y > 0) ? x / y : 0)
       }
       print line " |"
