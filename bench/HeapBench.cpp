@@ -88,6 +88,27 @@ void BM_Churn(benchmark::State& State) {
   State.SetItemsProcessed(static_cast<long>(State.iterations()));
 }
 
+// The churn's floor: the newest element goes and one of the other size comes, so the block
+// is always given back to the top and taken from it again. No hole is ever searched, so this
+// is what an allocation and a release cost without finding a place.
+template <class Allocator>
+void BM_ChurnAtTop(benchmark::State& State) {
+  const auto Count = static_cast<std::size_t>(State.range(0));
+  Allocator A(Count * 64);
+  std::vector<void*> Blocks(Count);
+  for (std::size_t I = 0; I < Count; ++I) Blocks[I] = A.Get(NodeSize(I));
+  std::size_t Step = 0, Size = NodeSize(Count - 1);
+  for (auto _ : State) {
+    A.Put(Blocks[Count - 1], Size);
+    Size = NodeSize(++Step);
+    Blocks[Count - 1] = A.Get(Size);
+    benchmark::DoNotOptimize(Blocks[Count - 1]);
+  }
+  A.Put(Blocks[Count - 1], Size);
+  for (std::size_t I = 0; I + 1 < Count; ++I) A.Put(Blocks[I], NodeSize(I));
+  State.SetItemsProcessed(static_cast<long>(State.iterations()));
+}
+
 template <class Allocator>
 void BM_GrowingArray(benchmark::State& State) {
   Allocator A(0);
@@ -122,5 +143,7 @@ BENCHMARK_TEMPLATE(BM_LinkedContainer, Glibc)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_Churn, ArenaHeap, false)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_Churn, Glibc, false)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_Churn, ArenaHeap, true)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_ChurnAtTop, ArenaHeap)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_ChurnAtTop, Glibc)->Arg(1000);
 BENCHMARK_TEMPLATE(BM_GrowingArray, ArenaHeap)->ArgsProduct({{16, 256}, {0, 1}});
 BENCHMARK_TEMPLATE(BM_GrowingArray, Glibc)->ArgsProduct({{16, 256}, {0, 1}});

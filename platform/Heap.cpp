@@ -20,6 +20,12 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define TOOLBOX_NOINLINE __attribute__((noinline))
+#else
+#define TOOLBOX_NOINLINE
+#endif
+
 namespace platform {
 
 namespace {
@@ -83,49 +89,9 @@ void* Heap::Allocate(std::size_t Size) {
   if (Size == 0) return nullptr;
   if (Size > CapacityBytes()) RunError(203);
   const std::size_t N = (Size + Granule - 1) / Granule;
-  std::size_t I = Root;
   std::size_t G;
-  if (Largest[I] >= N) {
-    // First fit: the lowest word holding the start of a run long enough, then its first such
-    // run. The top lies above every other run, so it comes last.
-    // Two levels a step: the child and both pairs of grandchildren are read at once.
-    const std::uint32_t* const Tree = Largest.data();
-    while (2 * I < Leaves) {
-      const bool Left = Tree[2 * I] >= N;
-      const std::size_t Pair = Left ? 4 * I : 4 * I + 2;
-      const std::uint32_t First = Left ? Tree[4 * I] : Tree[4 * I + 2];
-      I = First >= N ? Pair : Pair + 1;
-    }
-    if (I < Leaves) I = Tree[2 * I] >= N ? 2 * I : 2 * I + 1;
-    const std::size_t Word = I - Leaves;
-    // The word's other runs give its leaf's new value: those before G are all too short.
-    std::size_t Length, Others = 0;
-    std::uint64_t Runs = FreeAt[Word];
-    for (;; Runs &= Runs - 1) {
-      G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
-      Length = Tag[G] & LengthMask;
-      const std::size_t Here = Usable(G, G + Length);
-      if (Here >= N) break;
-      Others = std::max(Others, Here);
-    }
-    for (Runs &= Runs - 1; Runs != 0; Runs &= Runs - 1) {
-      const std::size_t Next = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
-      Others = std::max(Others, Usable(Next, Next + (Tag[Next] & LengthMask)));
-    }
-    Clear(FreeAt, G);
-    const std::size_t Rest = Usable(G + N, G + Length);
-    if (Length > N) {
-      Set(FreeAt, G + N);
-      TagRun(G + N, G + Length);
-    } else {
-      Tag[G + N - 1] = 0;
-    }
-    if ((G + N) >> 6 == Word) {
-      SetLeaf(Word, std::max(Others, Rest));
-    } else {
-      SetLeaf(Word, Others);
-      if (Length > N) RaiseLeaf((G + N) >> 6, Rest);
-    }
+  if (Largest[Root] >= N) {
+    G = TakeFirstFit(N);
   } else if (TopStart + N <= LimitGranules) {
     G = TopStart;
     TopStart += N;
@@ -142,11 +108,53 @@ void* Heap::Allocate(std::size_t Size) {
   return P;
 }
 
+// Kept out of Allocate, so that a block from the top costs only what it needs.
+TOOLBOX_NOINLINE std::size_t Heap::TakeFirstFit(std::size_t N) {
+  std::size_t I = Root;
+  std::size_t G;
+  // First fit: the lowest word holding the start of a run long enough, then its first such
+  // run. The top lies above every other run, so it comes last.
+  // Each step goes right exactly when the left child is too short, worked out as a number:
+  // which way is as likely as not, and a mispredicted branch costs more than the step.
+  const std::uint32_t* const Tree = Largest.data();
+  while (I < Leaves) I = 2 * I + static_cast<std::size_t>(Tree[2 * I] < N);
+  const std::size_t Word = I - Leaves;
+  // The word's other runs give its leaf's new value: those before G are all too short.
+  std::size_t Length, Others = 0;
+  std::uint64_t Runs = FreeAt[Word];
+  for (;; Runs &= Runs - 1) {
+    G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+    Length = Tag[G] & LengthMask;
+    const std::size_t Here = Usable(G, G + Length);
+    if (Here >= N) break;
+    Others = std::max(Others, Here);
+  }
+  for (Runs &= Runs - 1; Runs != 0; Runs &= Runs - 1) {
+    const std::size_t Next = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+    Others = std::max(Others, Usable(Next, Next + (Tag[Next] & LengthMask)));
+  }
+  Clear(FreeAt, G);
+  const std::size_t Rest = Usable(G + N, G + Length);
+  if (Length > N) {
+    Set(FreeAt, G + N);
+    TagRun(G + N, G + Length);
+  } else {
+    Tag[G + N - 1] = 0;
+  }
+  if ((G + N) >> 6 == Word) {
+    SetLeaf(Word, std::max(Others, Rest));
+  } else {
+    SetLeaf(Word, Others);
+    if (Length > N) RaiseLeaf((G + N) >> 6, Rest);
+  }
+  return G;
+}
+
 void Heap::Release(void* P, std::size_t Size) {
   if (P == nullptr && Size == 0) return;
+  // Null lies below the arena, so its offset is beyond it; size 0 wraps round to the largest.
   const auto Offset = reinterpret_cast<std::uintptr_t>(P) - reinterpret_cast<std::uintptr_t>(Base);
-  if (P == nullptr || Size == 0 || Size > CapacityBytes() || Offset >= CapacityBytes() ||
-      Offset % Granule != 0)
+  if (Offset >= CapacityBytes() || Offset % Granule != 0 || Size - 1 >= CapacityBytes())
     RunError(204);
   const std::size_t G = Offset / Granule;
   // A block starts at G and was obtained with exactly Size bytes.
@@ -257,10 +265,12 @@ void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
   auto Value = static_cast<std::uint32_t>(Length);
   if (Tree[I] == Value) return;
   Tree[I] = Value;
-  // The value just written is carried up rather than read back.
+  // The value just written is carried up rather than read back, all the way to Root: where
+  // it could stop is as hard to foretell as a coin, and the levels more cost less than the
+  // branch that guesses wrong. A raise still stops early: measured, its full climb cost more
+  // than it saved.
   for (; I > Root; I >>= 1) {
     Value = std::max(Value, Tree[I ^ 1]);
-    if (Tree[I >> 1] == Value) return;
     Tree[I >> 1] = Value;
   }
 }

@@ -117,6 +117,9 @@ class Heap {
   // holds the largest usable length of a run starting there, inner nodes the larger of their
   // children. Every run starts below TopStart, so only the smallest subtree that holds the
   // words up to TopStart's is kept up to date, and searched: its root is Root.
+  // Takes N granules from the lowest free run below the top that holds them (the caller has
+  // seen that one does) and gives its first granule.
+  std::size_t TakeFirstFit(std::size_t N);
   void TopMoved();
   std::size_t LeafValue(std::size_t Word) const;
   void RaiseLeaf(std::size_t Word, std::size_t Length);

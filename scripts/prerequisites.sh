@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Checks what building the project needs and installs what is missing when it can
 # (root with apt-get, as on a fresh Debian machine); otherwise says what to install.
-# Usage: scripts/prerequisites.sh [test | web]...
+# Usage: scripts/prerequisites.sh [test | bench | web]...
 #   test  adds what the tests need
+#   bench adds what scripts/bench.sh needs: Google Benchmark, and valgrind's callgrind for
+#         its instruction counts
 #   web   adds what the web page and its browser test need: Debian's emscripten, its
 #         JavaScript passes' acorn, Chromium, Node, and puppeteer-core from npm into
 #         tests/web/ (the versions of its package-lock.json; no browser is downloaded)
 set -euo pipefail
 
 need_tests=
+need_bench=
 need_web=
 for set in "$@"; do
   case $set in
     test) need_tests=test ;;
+    bench) need_bench=bench ;;
     web) need_web=web ;;
-    *) echo "usage: scripts/prerequisites.sh [test | web]..." >&2; exit 2 ;;
+    *) echo "usage: scripts/prerequisites.sh [test | bench | web]..." >&2; exit 2 ;;
   esac
 done
 packages=(cmake ninja-build g++)
 # libclang-rt-14-dev holds clang's sanitizer and libFuzzer runtimes, for the fuzz step.
 [ "$need_tests" = test ] && packages+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev tmux pkgconf)
+[ "$need_bench" = bench ] && packages+=(libgtest-dev libgmock-dev libbenchmark-dev valgrind pkgconf)
 [ "$need_web" = web ] && packages+=(emscripten node-acorn chromium)
 # Node itself may come from elsewhere than Debian; Debian's is taken only when there is none.
 [ "$need_web" = web ] && ! command -v node >/dev/null 2>&1 && packages+=(nodejs npm)

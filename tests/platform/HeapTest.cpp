@@ -489,3 +489,138 @@ TEST_F(HeapTest, places_and_measures_as_plain_first_fit_does) {
     EXPECT_EQ(H.Used(), 0u);
   }
 }
+
+namespace {
+
+// First fit kept as the free ranges themselves, in address order, merged with their
+// neighbours when storage comes back: the heap's rule with nothing but a list.
+class FreeRanges {
+ public:
+  explicit FreeRanges(std::size_t Granules) { Ranges[0] = Granules; }
+
+  // The first granule of N taken from the lowest range that holds them below the limit,
+  // or -1 when none does.
+  long Take(std::size_t N) {
+    for (auto It = Ranges.begin(); It != Ranges.end(); ++It) {
+      if (Usable(*It) < N) continue;
+      const auto [Start, End] = *It;
+      Ranges.erase(It);
+      if (Start + N < End) Ranges[Start + N] = End;
+      return static_cast<long>(Start);
+    }
+    return -1;
+  }
+  void Give(std::size_t Start, std::size_t N) {
+    std::size_t End = Start + N;
+    auto After = Ranges.find(End);
+    if (After != Ranges.end()) {
+      End = After->second;
+      Ranges.erase(After);
+    }
+    auto Next = Ranges.lower_bound(Start);
+    if (Next != Ranges.begin() && std::prev(Next)->second == Start) {
+      std::prev(Next)->second = End;
+      return;
+    }
+    Ranges[Start] = End;
+  }
+  std::size_t Largest() const {
+    std::size_t Best = 0;
+    for (const auto& R : Ranges) Best = std::max(Best, Usable(R));
+    return Best;
+  }
+  std::size_t Free() const {
+    std::size_t Total = 0;
+    for (const auto& R : Ranges) Total += Usable(R);
+    return Total;
+  }
+
+  std::size_t Limit = 0;
+
+ private:
+  std::size_t Usable(const std::pair<const std::size_t, std::size_t>& R) const {
+    return R.first >= Limit ? 0 : std::min(R.second, Limit) - R.first;
+  }
+
+  std::map<std::size_t, std::size_t> Ranges;  // first granule -> the granule after the last
+};
+
+enum class GivenBack { AtRandom, OldestFirst, NewestFirst };
+
+}  // namespace
+
+// Sequences shaped as the containers make them, each step checked against the list of free
+// ranges: the address of every block, the largest block and the free total after every
+// step, and every request that the list cannot serve refused by the heap as well.
+TEST_F(HeapTest, every_step_places_and_measures_as_a_list_of_free_ranges_does) {
+  auto& H = PC.Heap();
+  struct Case {
+    const char* Rule;
+    std::size_t Limit;
+    std::size_t MinSize, MaxSize;
+    std::size_t Population;  // blocks kept live about this many
+    GivenBack Order;
+    bool RunsOut;
+    unsigned Seed;
+    int Steps;
+  };
+  const Case Cases[] = {
+      {"nodes and items churning at a steady count", 65536, 16, 24, 400, GivenBack::AtRandom, false,
+       11, 20000},
+      {"small blocks given back in the order taken", 65536, 1, 40, 300, GivenBack::OldestFirst,
+       false, 12, 8000},
+      {"small blocks given back newest first", 65536, 1, 40, 300, GivenBack::NewestFirst,
+       false, 13, 8000},
+      {"mixed sizes around exhaustion", 8192, 1, 400, 1000, GivenBack::AtRandom, true, 14, 8000},
+      {"one-granule blocks in a full heap", 2048, 1, 8, 1000, GivenBack::AtRandom, true, 15, 8000},
+      {"blocks across many words", 1 << 20, 8, 20000, 150, GivenBack::AtRandom, true, 16, 4000},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rule);
+    std::mt19937 Random(C.Seed);
+    H.SetLimit(C.Limit);
+    FreeRanges List(Heap::MaxLimit / Heap::Granule);
+    List.Limit = C.Limit / Heap::Granule;
+    auto* Base = static_cast<std::byte*>(H.FromFarReference(8));
+    std::vector<std::pair<void*, std::size_t>> Live;  // in the order taken
+    int Refused = 0;
+    for (int Step = 0; Step < C.Steps; ++Step) {
+      const bool Take = Live.empty() || (Live.size() < C.Population ? Random() % 4 != 0
+                                                                     : Random() % 4 == 0);
+      if (Take) {
+        const std::size_t Size = C.MinSize + Random() % (C.MaxSize - C.MinSize + 1);
+        const long G = List.Take((Size + Heap::Granule - 1) / Heap::Granule);
+        if (G < 0) {
+          ASSERT_LT(H.MaxAvail(), Size) << "step " << Step << ": " << Size << " bytes";
+          ++Refused;
+        } else {
+          void* P = H.Allocate(Size);
+          ASSERT_EQ(Distance(Base, P), G * 8) << "step " << Step << ": " << Size << " bytes";
+          Live.emplace_back(P, Size);
+        }
+      } else {
+        const std::size_t I = C.Order == GivenBack::OldestFirst ? 0
+                              : C.Order == GivenBack::NewestFirst
+                                  ? Live.size() - 1
+                                  : Random() % Live.size();
+        const auto [P, Size] = Live[I];
+        Live.erase(Live.begin() + static_cast<long>(I));
+        H.Release(P, Size);
+        List.Give(static_cast<std::size_t>(Distance(Base, P)) / Heap::Granule,
+                  (Size + Heap::Granule - 1) / Heap::Granule);
+      }
+      ASSERT_EQ(H.MaxAvail(), List.Largest() * Heap::Granule) << "step " << Step;
+      ASSERT_EQ(H.MemAvail(), List.Free() * Heap::Granule) << "step " << Step;
+      ASSERT_EQ(H.Blocks(), Live.size()) << "step " << Step;
+    }
+    // The patterns made to run into the limit are refused there again and again.
+    if (C.RunsOut) {
+      EXPECT_GT(Refused, 100);
+    } else {
+      EXPECT_EQ(Refused, 0);
+    }
+    for (const auto& [P, Size] : Live) H.Release(P, Size);
+    EXPECT_EQ(H.Used(), 0u);
+    EXPECT_EQ(H.MaxAvail(), C.Limit / Heap::Granule * Heap::Granule);
+  }
+}
