@@ -7,7 +7,9 @@
 // skips. That is decided here and nowhere else, in two standard steps:
 //
 // - the object's exact type, by typeid, is one of the candidate types the algorithm names
-//   (the toolbox's own types of its family, never a user's descendant);
+//   (the toolbox's own types of its family, never a user's descendant); the address of the
+//   type_info object answers first, in one comparison for each candidate, and the full
+//   comparison only where that finds none;
 // - for that candidate, the compiler itself shows that each skipped slot is still declared
 //   where the algorithm's own class has it: &T::Slot names the class that declares the
 //   member, so the list of what each type overrides is read off the headers and cannot go
@@ -45,9 +47,13 @@ template <class Member>
 using DeclaringClass = typename DeclaringClassOf<Member>::Type;
 
 // The exact type of O is T: not a descendant of T, not an ancestor.
+// One type_info object is one type, so the same address settles it in one comparison; where
+// a platform keeps copies of a type's type_info (across shared libraries), the full
+// comparison decides.
 template <class T, class Object>
 bool IsExactly(const Object& O) {
-  return typeid(O) == typeid(T);
+  const std::type_info& Exact = typeid(O);
+  return &Exact == &typeid(T) || Exact == typeid(T);
 }
 
 // One tag per slot that a fast path may skip. Owner<T> is the class that declares the slot
@@ -170,6 +176,7 @@ struct KeepsSlots {
   template <class... Candidates, class Object>
   static bool Among(const Object& O) {
     const std::type_info& Exact = typeid(O);
+    if (((In<Candidates> && &Exact == &typeid(Candidates)) || ...)) return true;
     return ((In<Candidates> && Exact == typeid(Candidates)) || ...);
   }
 };
