@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/FastPath.h"
 #include "containers/StreamWords.h"
 #include "io/StreamObjectType.h"
 
@@ -38,6 +39,11 @@ bool SameBytes(const void* P, const void* Q, std::size_t N) {
   return true;
 }
 
+// The slots Add and Clear call, which a table that keeps them lets them do directly.
+using AddSlots = KeepsSlots<HashTableObjectType, slot::IsReady, slot::CanModify, slot::PutItem,
+                            slot::GetPointer>;
+using ClearSlots = KeepsSlots<HashTableObjectType, slot::IsReady, slot::GetPointer>;
+
 }  // namespace
 
 bool HashTableObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
@@ -65,10 +71,20 @@ void HashTableObjectType::Clear() {
   Byte* Base = N == 0 ? nullptr : Position(1);
   for (Word I = 1; I <= N && I != 0; ++I)
     if (ReferenceAt(Base, I) == RemovedMarker) std::memset(Base + Offset(I), 0, ReferenceSize);
-  PointerListObjectType::Clear();
+  // With no marker left, every reference that is not nil is a key: the pointer list's own
+  // steps release them.
+  if (ClearSlots::Among<HashTableObjectType>(*this)) {
+    ClearOwn();
+  } else {
+    PointerListObjectType::Clear();
+  }
 }
 
 void HashTableObjectType::Add(const void* Key) {
+  if (AddSlots::Among<HashTableObjectType>(*this)) {
+    AddOwn(Key);
+    return;
+  }
   if (!IsReady() || Key == nullptr) {
     Error();
     return;
@@ -373,4 +389,26 @@ void HashTableObjectType::RemoveAt(Word Index) {
   ReleaseItem(Index);
   SetReference(Index, RemovedMarker);
   AdjustCapacity();
+}
+
+void HashTableObjectType::AddOwn(const void* Key) {
+  if (!ArrayListObjectType::IsReady() || Key == nullptr) {
+    Error();
+    return;
+  }
+  const Probe P = Search(Key);
+  if (P.Found != 0 || P.Room == 0 || ItemDataSize == 0) {
+    Error();
+    return;
+  }
+  // The pointer list's PutItem on a position that holds no key: a new item, its reference,
+  // then the bytes.
+  void* const Item = NewItem();
+  if (Item == nullptr) {
+    Error();
+    return;
+  }
+  SetReference(P.Room, Pc().Heap().FarReference(Item));
+  ++ItemCount;
+  std::memcpy(Item, Key, ItemDataSize);
 }
