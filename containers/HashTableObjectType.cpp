@@ -238,14 +238,29 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
 Word HashTableObjectType::HomeIn(const void* Key, Word N) const {
   const auto* B = static_cast<const Byte*>(Key);
   unsigned H = 0;
-  for (Word I = 0; I < ItemDataSize; ++I) {
-    // H × 4 + B taken to 16 bits, then its two top bits (14 and 15) folded into bits 2 and
-    // 3 and cleared, so H stays below $4000. Bit 16 of the sum would land on bit 4 and is
-    // masked off; below $4000 the fold changes nothing, so it needs no branch.
-    const unsigned X = H * 4 + B[I];
+  // H × 4 + B taken to 16 bits, then its two top bits (14 and 15) folded into bits 2 and
+  // 3 and cleared, so H stays below $4000. Bit 16 of the sum would land on bit 4 and is
+  // masked off; below $4000 the fold changes nothing, so it needs no branch.
+  const auto Step = [&H](Byte Next) {
+    const unsigned X = H * 4 + Next;
     H = (X & 0x3FFF) ^ ((X >> 12) & 0xC);
+  };
+  Word I = 0;
+  for (; I + 4 <= ItemDataSize; I = static_cast<Word>(I + 4)) {
+    Step(B[I]);
+    Step(B[I + 1]);
+    Step(B[I + 2]);
+    Step(B[I + 3]);
   }
-  return static_cast<Word>(H % N + 1);
+  for (; I < ItemDataSize; ++I) Step(B[I]);
+  // H mod N as H less N times the quotient, which a multiplication by 2^32 div N + 1 gives
+  // exactly: its excess over 2^32 / N, times H (below 2^14), stays under one (N < 2^16).
+  if (N != ReciprocalOf) {
+    ReciprocalOf = N;
+    Reciprocal = (std::uint64_t{1} << 32) / N + 1;
+  }
+  const auto Quotient = static_cast<unsigned>((H * Reciprocal) >> 32);
+  return static_cast<Word>(H - Quotient * N + 1);
 }
 
 Word HashTableObjectType::NextIn(Word Position, Word Attempt, Word N) {
