@@ -24,7 +24,7 @@ class VirtualListObjectType : public ArrayListObjectType {
   using ArrayListObjectType::Load;
 
   ShortString TypeName() const override;
-  // Slot 8: the array list's Add, the step rule taking its course when the block is full.
+  // Slot 7: the array list's Add, the step rule taking its course when the block is full.
   void Add(const void* Data) override;
   // Slot 43: the step rule.
   void AdjustCapacity() override;
