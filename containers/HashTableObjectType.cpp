@@ -237,22 +237,25 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
 
 Word HashTableObjectType::HomeIn(const void* Key, Word N) const {
   const auto* B = static_cast<const Byte*>(Key);
-  unsigned H = 0;
   // H × 4 + B taken to 16 bits, then its two top bits (14 and 15) folded into bits 2 and
   // 3 and cleared, so H stays below $4000. Bit 16 of the sum would land on bit 4 and is
-  // masked off; below $4000 the fold changes nothing, so it needs no branch.
-  const auto Step = [&H](Byte Next) {
-    const unsigned X = H * 4 + Next;
-    H = (X & 0x3FFF) ^ ((X >> 12) & 0xC);
+  // masked off; below $4000 the fold changes nothing, so it needs no branch. The clearing is
+  // left to the end: bits above 13 of the running value reach only bits above 15 of the next
+  // sum, which no step reads, so the low 14 bits come out the same.
+  unsigned G = 0;
+  const auto Step = [&G](Byte Next) {
+    const unsigned X = G * 4 + Next;
+    G = X ^ ((X >> 12) & 0xC);
   };
-  Word I = 0;
-  for (; I + 4 <= ItemDataSize; I = static_cast<Word>(I + 4)) {
-    Step(B[I]);
-    Step(B[I + 1]);
-    Step(B[I + 2]);
-    Step(B[I + 3]);
+  const Byte* const End = B + ItemDataSize;
+  for (; End - B >= 4; B += 4) {
+    Step(B[0]);
+    Step(B[1]);
+    Step(B[2]);
+    Step(B[3]);
   }
-  for (; I < ItemDataSize; ++I) Step(B[I]);
+  for (; B != End; ++B) Step(*B);
+  const unsigned H = G & 0x3FFF;
   // H mod N as H less N times the quotient, which a multiplication by 2^32 div N + 1 gives
   // exactly: its excess over 2^32 / N, times H (below 2^14), stays under one (N < 2^16).
   if (N != ReciprocalOf) {
