@@ -256,14 +256,7 @@ Word HashTableObjectType::HomeIn(const void* Key, Word N) const {
   }
   for (; B != End; ++B) Step(*B);
   const unsigned H = G & 0x3FFF;
-  // H mod N as H less N times the quotient, which a multiplication by 2^32 div N + 1 gives
-  // exactly: its excess over 2^32 / N, times H (below 2^14), stays under one (N < 2^16).
-  if (N != ReciprocalOf) {
-    ReciprocalOf = N;
-    Reciprocal = (std::uint64_t{1} << 32) / N + 1;
-  }
-  const auto Quotient = static_cast<unsigned>((H * Reciprocal) >> 32);
-  return static_cast<Word>(H - Quotient * N + 1);
+  return static_cast<Word>(H % N + 1);
 }
 
 Word HashTableObjectType::NextIn(Word Position, Word Attempt, Word N) {

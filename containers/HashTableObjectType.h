@@ -115,10 +115,6 @@ class HashTableObjectType : public PointerListObjectType {
   bool PlaceMoving(std::uint32_t R, bool& Refused);
   // Releases the key at Index and leaves the marker there, then follows the step rule.
   void RemoveAt(Word Index);
-
-  // The divisor of the home positions' remainder, and the multiplier that stands for it.
-  mutable Word ReciprocalOf = 0;
-  mutable std::uint64_t Reciprocal = 0;
   // Add for a table known to keep the slots it calls: the search, then the new item put in
   // the position found, without a call through the table.
   void AddOwn(const void* Key);
