@@ -179,14 +179,17 @@ static void BM_VectorGrow(benchmark::State& State) {
 BENCHMARK(BM_VectorGrow)->Arg(8000);
 
 // The virtual list's Add with a block that already holds every element: what Add costs
-// without the step rule's copies.
+// without the step rule's copies. The block is made for N elements with no step, and the step
+// set after, so no Clear or Add on the way can take it back to one step.
 static void BM_VirtualListAddPresized(benchmark::State& State) {
   BenchMachine PC;
   const auto N = static_cast<Word>(State.range(0));
   const auto Items = RandomItems(N);
   for (auto _ : State) {
     VirtualListObjectType L;
-    L.Init(N, 64, 8);
+    L.Init(N, 0, 8);
+    L.SetGrowStep(64);
+    if (L.Capacity() < N) State.SkipWithError("the block does not hold every element");
     for (const Item& E : Items) L.Add(E.data());
     benchmark::DoNotOptimize(L.GetPointer(N));
     L.Done();
@@ -218,6 +221,37 @@ static void BM_StepGrowCopies(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(N));
 }
 BENCHMARK(BM_StepGrowCopies)->Arg(8000);
+
+// The floor under the step rule: only the bytes it must move, in a plain loop. Whenever the
+// room is full, the kept elements are copied into the other of two buffers made beforehand
+// and the 64 new positions after them are cleared; nothing else is zeroed or allocated.
+static void BM_StepRuleFloor(benchmark::State& State) {
+  const auto N = static_cast<std::size_t>(State.range(0));
+  const auto Items = RandomItems(N);
+  const std::size_t Most = (N / 64 + 1) * 64;
+  std::vector<Item> A(Most);
+  std::vector<Item> B(Most);
+  for (auto _ : State) {
+    Item* Buffer = A.data();
+    Item* Other = B.data();
+    std::memset(Buffer, 0, 64 * sizeof(Item));
+    std::size_t Room = 64;
+    std::size_t Count = 0;
+    for (const Item& E : Items) {
+      if (Count == Room) {
+        std::memcpy(Other, Buffer, Count * sizeof(Item));
+        std::memset(Other + Count, 0, 64 * sizeof(Item));
+        std::swap(Buffer, Other);
+        Room += 64;
+      }
+      std::memcpy(Buffer[Count++].data(), E.data(), sizeof(Item));
+    }
+    benchmark::DoNotOptimize(Buffer);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(N));
+}
+BENCHMARK(BM_StepRuleFloor)->Arg(8000);
 
 static void BM_PointerListAddGet(benchmark::State& State) {
   BenchMachine PC;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "containers/ElementScratch.h"
+#include "containers/ElementSort.h"
+#include "containers/VirtualListObjectType.h"
 #include "containers/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
@@ -67,7 +69,7 @@ void ArrayListObjectType::Clear() {
   AdjustCapacity();
 }
 
-void ArrayListObjectType::Add(const void* Data) {
+void ArrayListObjectType::AddThroughTable(const void* Data) {
   if (!CanModify() || Data == nullptr) {
     Error();
     return;
@@ -120,7 +122,7 @@ void ArrayListObjectType::PutItem(Word Index, const void* Data) {
   std::memmove(Position(Index), Data, ElementSize);
 }
 
-void ArrayListObjectType::GetItem(Word Index, void* Dest) const {
+void ArrayListObjectType::GetItemThroughTable(Word Index, void* Dest) const {
   if (!IsReady() || Dest == nullptr) {
     ErrorFromQuery();
     return;
@@ -171,6 +173,53 @@ void ArrayListObjectType::Exchange(Word I, Word J) {
   PutItem(J, Scratch.Get());
 }
 
+namespace {
+
+// The slots the sorts reach the elements through, and the sorts' own steps: a list that
+// keeps all of them is sorted on its bytes with the same outcome.
+using SortSlots =
+    KeepsSlots<ArrayListObjectType, slot::Count, slot::IsReady, slot::CanModify, slot::IsOccupied,
+               slot::IsValidIndex, slot::GetSize, slot::GetPointer, slot::PutItem, slot::Compare,
+               slot::Exchange, slot::MergeSort, slot::QuickSort, slot::Merge, slot::Partition>;
+
+}  // namespace
+
+void ArrayListObjectType::Sort(Byte Order, Byte Method) {
+  const bool Known = (Order == OrderAscending || Order == OrderDescending) &&
+                     (Method == SortByMerge || Method == SortByQuick);
+  // The sorts work on indexes 1..Count, so the bytes are the elements only when the live run
+  // starts at position 1.
+  if (!Known || !SortSlots::Among<ArrayListObjectType, VirtualListObjectType>(*this) ||
+      !ArrayListObjectType::IsReady() || First != 1) {
+    CollectionObjectType::Sort(Order, Method);
+    return;
+  }
+  const Word N = Count();
+  if (N < 2) return;
+  // The scratch room the general sorts would take: a merge the whole range's copies, a quick
+  // sort an element for each exchange (a buffer of its own up to ElementScratch's size). When
+  // the heap has it, they would sort the whole list without a refusal, as this does; when it
+  // has not, they take their own course.
+  const Word Bytes = static_cast<Word>(N * ElementSize);
+  const bool Merging = Method == SortByMerge;
+  const Word Room = Merging ? Bytes : ElementSize;
+  std::array<Byte, 256> Small;
+  const bool OnHeap = Merging || Room > Small.size();
+  if (OnHeap && !MemoryBlockObjectType::CanAllocate(Room)) {
+    CollectionObjectType::Sort(Order, Method);
+    return;
+  }
+  auto* const Scratch =
+      OnHeap ? static_cast<Byte*>(Pc().Heap().Allocate(Room)) : Small.data();
+  const bool Descending = Order == OrderDescending;
+  if (Merging) {
+    MergeSortElements(Position(1), N, ElementSize, Descending, Scratch);
+  } else {
+    QuickSortElements(Position(1), N, ElementSize, Descending, Scratch);
+  }
+  if (OnHeap) Pc().Heap().Release(Scratch, Room);
+}
+
 Word ArrayListObjectType::GetSize(Word /*Index*/) const { return ElementSize; }
 
 void* ArrayListObjectType::GetPointer(Word Index) const {
@@ -187,10 +236,6 @@ Word ArrayListObjectType::Capacity() const { return ReadyPositions(); }
 bool ArrayListObjectType::IsEmpty() const { return Count() == 0; }
 
 bool ArrayListObjectType::CanAdd() const { return First > 1 || Last < Capacity(); }
-
-bool ArrayListObjectType::IsReady() const {
-  return IsValid(this) && Storage.HasData() && WholePositions() != 0;
-}
 
 bool ArrayListObjectType::CanModify() const { return IsReady(); }
 
@@ -211,14 +256,16 @@ void ArrayListObjectType::Resize(Word NewCapacity) {
   }
   if (NewCapacity == WholePositions()) return;
   const Long Bytes = Long{NewCapacity} * ElementSize;
+  const Word Kept = Count() < NewCapacity ? Count() : NewCapacity;
+  // The new block takes the kept elements and zeros only after them.
   MemoryBlockObjectType NewStorage;
   if (Bytes > 0xFFFF || Bytes == 0 ||
-      (NewStorage.InitSized(static_cast<Word>(Bytes)), !NewStorage.HasData())) {
+      (NewStorage.InitHolding(Kept > 0 ? Position(First) : nullptr,
+                              static_cast<Word>(Kept * ElementSize), static_cast<Word>(Bytes)),
+       !NewStorage.HasData())) {
     Error();
     return;
   }
-  const Word Kept = Count() < NewCapacity ? Count() : NewCapacity;
-  if (Kept > 0) MoveBytes(Position(First), NewStorage.GetPointer(0), Kept * ElementSize);
   if (!IsEmpty()) SetRange(1, Kept);
   // The list takes the new buffer over: the old one is given back, the new one is given
   // back later by the list alone.

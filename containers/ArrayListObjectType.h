@@ -11,7 +11,11 @@
 //   List.Add(&Value);
 //   List.Done();
 
+#include <cstdint>
+#include <cstring>
+
 #include "containers/CollectionObjectType.h"
+#include "containers/FastPath.h"
 #include "io/MemoryBlockObjectType.h"
 
 class ArrayListObjectType : public CollectionObjectType {
@@ -41,6 +45,8 @@ class ArrayListObjectType : public CollectionObjectType {
   void Delete(Word Index) override;
   // Both positions must be live: a position outside the run cannot be written.
   void Exchange(Word I, Word J) override;
+  // Slot 16: a list whose slots are its own is sorted on the block's bytes.
+  void Sort(Byte Order, Byte Method) override;
 
   // Slots 24 to 32.
   Word GetSize(Word Index) const override;
@@ -50,7 +56,9 @@ class ArrayListObjectType : public CollectionObjectType {
   Word Capacity() const override;
   bool IsEmpty() const override;
   bool CanAdd() const override;
-  bool IsReady() const override;
+  bool IsReady() const override {
+    return IsValid(this) && Storage.HasData() && WholePositions() != 0;
+  }
   bool CanModify() const override;
   bool IsValidIndex(Word Index) const override;
 
@@ -88,6 +96,59 @@ class ArrayListObjectType : public CollectionObjectType {
   Byte* Position(Word Index) const {
     return Storage.HeldData() + static_cast<std::size_t>(Index - 1) * ElementSize;
   }
+  // Add and GetItem through the table, for any list; the inline forms above answer the
+  // common case of a list whose slots are its own.
+  void AddThroughTable(const void* Data);
+  void GetItemThroughTable(Word Index, void* Dest) const;
+  // The bytes of Add for a list known to keep IsReady and CanModify: false, nothing done,
+  // unless the list is ready and has a free position after its last element.
+  bool AddAtEnd(const void* Data) {
+    // IsReady and the free position read off the fields once.
+    Byte* const Base = Storage.HeldData();
+    if (Data == nullptr || Base == nullptr || !IsValid(this)) return false;
+    const Word Positions = WholePositions();
+    const Word At = Last;
+    if (At >= Positions) return false;
+    Last = static_cast<Word>(At + 1);
+    CopyElement(Base + std::size_t{At} * ElementSize, Data, ElementSize);
+    return true;
+  }
+  // The bytes of GetItem for a list known to keep IsReady, IsOccupied and GetSize: false,
+  // nothing done, unless the list is ready and Index is live.
+  bool GetLive(Word Index, void* Dest) const {
+    const Byte* const Base = Storage.HeldData();
+    if (Dest == nullptr || Base == nullptr || Index < First || Index > Last || Index == 0 ||
+        !IsValid(this) || WholePositions() == 0) {
+      return false;
+    }
+    CopyElement(Dest, Base + std::size_t{Index - 1u} * ElementSize, ElementSize);
+    return true;
+  }
+  // Size bytes from From to To, which may overlap; the small sizes without a call. Inlined
+  // where the caller's buffer is smaller than 8 bytes, the compiler sees the branch of a size
+  // the list does not have and warns of a read or write it never makes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+  static void CopyElement(void* To, const void* From, Word Size) {
+    if (Size == 8) {
+      std::uint64_t X;
+      std::memcpy(&X, From, 8);
+      std::memcpy(To, &X, 8);
+    } else if (Size == 4) {
+      std::uint32_t X;
+      std::memcpy(&X, From, 4);
+      std::memcpy(To, &X, 4);
+    } else {
+      std::memmove(To, From, Size);
+    }
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   // Moves Count positions from position From to position To, overlap-safe.
   void MovePositions(Long From, Long To, Long Count);
   void ZeroPositions(Long From, Long Count);
@@ -104,3 +165,18 @@ class ArrayListObjectType : public CollectionObjectType {
   mutable Word MemoElementSize = 0;
   mutable Word MemoPositions = 0;
 };
+
+// The slots Add and GetItem do themselves for a list whose slots are its own.
+using ArrayListAddSlots = KeepsSlots<ArrayListObjectType, slot::CanModify, slot::IsReady>;
+using ArrayListGetSlots =
+    KeepsSlots<ArrayListObjectType, slot::IsReady, slot::IsOccupied, slot::GetSize>;
+
+inline void ArrayListObjectType::Add(const void* Data) {
+  if (ArrayListAddSlots::Among<ArrayListObjectType>(*this) && AddAtEnd(Data)) return;
+  AddThroughTable(Data);
+}
+
+inline void ArrayListObjectType::GetItem(Word Index, void* Dest) const {
+  if (ArrayListGetSlots::Among<ArrayListObjectType>(*this) && GetLive(Index, Dest)) return;
+  GetItemThroughTable(Index, Dest);
+}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/FastPath.h"
 #include "containers/StreamWords.h"
 #include "io/StreamObjectType.h"
 
@@ -38,6 +39,11 @@ bool SameBytes(const void* P, const void* Q, std::size_t N) {
   return true;
 }
 
+// The slots Add and Clear call, which a table that keeps them lets them do directly.
+using AddSlots = KeepsSlots<HashTableObjectType, slot::IsReady, slot::CanModify, slot::PutItem,
+                            slot::GetPointer>;
+using ClearSlots = KeepsSlots<HashTableObjectType, slot::IsReady, slot::GetPointer>;
+
 }  // namespace
 
 bool HashTableObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
@@ -69,10 +75,20 @@ void HashTableObjectType::Clear() {
   Byte* Base = N == 0 ? nullptr : Position(1);
   for (Word I = 1; I <= N && I != 0; ++I)
     if (ReferenceAt(Base, I) == RemovedMarker) std::memset(Base + Offset(I), 0, ReferenceSize);
-  PointerListObjectType::Clear();
+  // With no marker left, every reference that is not nil is a key: the pointer list's own
+  // steps release them.
+  if (ClearSlots::Among<HashTableObjectType>(*this)) {
+    ClearOwn();
+  } else {
+    PointerListObjectType::Clear();
+  }
 }
 
 void HashTableObjectType::Add(const void* Key) {
+  if (AddSlots::Among<HashTableObjectType>(*this)) {
+    AddOwn(Key);
+    return;
+  }
   if (!IsReady() || Key == nullptr) {
     Error();
     return;
@@ -225,14 +241,25 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
 
 Word HashTableObjectType::HomeIn(const void* Key, Word N) const {
   const auto* B = static_cast<const Byte*>(Key);
-  unsigned H = 0;
-  for (Word I = 0; I < ItemDataSize; ++I) {
-    // H × 4 + B taken to 16 bits, then its two top bits (14 and 15) folded into bits 2 and
-    // 3 and cleared, so H stays below $4000. Bit 16 of the sum would land on bit 4 and is
-    // masked off; below $4000 the fold changes nothing, so it needs no branch.
-    const unsigned X = H * 4 + B[I];
-    H = (X & 0x3FFF) ^ ((X >> 12) & 0xC);
+  // H × 4 + B taken to 16 bits, then its two top bits (14 and 15) folded into bits 2 and
+  // 3 and cleared, so H stays below $4000. Bit 16 of the sum would land on bit 4 and is
+  // masked off; below $4000 the fold changes nothing, so it needs no branch. The clearing is
+  // left to the end: bits above 13 of the running value reach only bits above 15 of the next
+  // sum, which no step reads, so the low 14 bits come out the same.
+  unsigned G = 0;
+  const auto Step = [&G](Byte Next) {
+    const unsigned X = G * 4 + Next;
+    G = X ^ ((X >> 12) & 0xC);
+  };
+  const Byte* const End = B + ItemDataSize;
+  for (; End - B >= 4; B += 4) {
+    Step(B[0]);
+    Step(B[1]);
+    Step(B[2]);
+    Step(B[3]);
   }
+  for (; B != End; ++B) Step(*B);
+  const unsigned H = G & 0x3FFF;
   return static_cast<Word>(H % N + 1);
 }
 
@@ -377,4 +404,26 @@ void HashTableObjectType::RemoveAt(Word Index) {
   ReleaseItem(Index);
   SetReference(Index, RemovedMarker);
   AdjustCapacity();
+}
+
+void HashTableObjectType::AddOwn(const void* Key) {
+  if (!ArrayListObjectType::IsReady() || Key == nullptr) {
+    Error();
+    return;
+  }
+  const Probe P = Search(Key);
+  if (P.Found != 0 || P.Room == 0 || ItemDataSize == 0) {
+    Error();
+    return;
+  }
+  // The pointer list's PutItem on a position that holds no key: a new item, its reference,
+  // then the bytes.
+  void* const Item = NewItem();
+  if (Item == nullptr) {
+    Error();
+    return;
+  }
+  SetReference(P.Room, Pc().Heap().FarReference(Item));
+  ++ItemCount;
+  std::memcpy(Item, Key, ItemDataSize);
 }

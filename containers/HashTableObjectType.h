@@ -116,4 +116,7 @@ class HashTableObjectType : public PointerListObjectType {
   bool PlaceMoving(std::uint32_t R, bool& Refused);
   // Releases the key at Index and leaves the marker there, then follows the step rule.
   void RemoveAt(Word Index);
+  // Add for a table known to keep the slots it calls: the search, then the new item put in
+  // the position found, without a call through the table.
+  void AddOwn(const void* Key);
 };

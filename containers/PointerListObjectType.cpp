@@ -2,12 +2,24 @@
 
 #include <cstring>
 
+#include "containers/FastPath.h"
 #include "containers/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor PointerListObjectType::Descriptor =
     MakeTypeDescriptor<PointerListObjectType>();
+
+namespace {
+
+// The slots Add, GetItem and Clear call, which a list that keeps them lets them do directly.
+using AddSlots = KeepsSlots<PointerListObjectType, slot::CanModify, slot::IsReady,
+                            slot::AdjustCapacity, slot::IsOccupied, slot::GetPointer,
+                            slot::PutItem>;
+using GetSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPointer>;
+using ClearSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPointer>;
+
+}  // namespace
 
 bool PointerListObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
   if (Pc().Heap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
@@ -62,6 +74,10 @@ void PointerListObjectType::Done() {
 ShortString PointerListObjectType::TypeName() const { return ShortString("PointerListObjectType"); }
 
 void PointerListObjectType::Clear() {
+  if (ClearSlots::Among<PointerListObjectType>(*this)) {
+    ClearOwn();
+    return;
+  }
   if (!IsReady()) {
     Error();
     return;
@@ -74,6 +90,10 @@ void PointerListObjectType::Clear() {
 }
 
 void PointerListObjectType::Add(const void* Data) {
+  if (AddSlots::Among<PointerListObjectType>(*this)) {
+    AddOwn(Data);
+    return;
+  }
   if (!CanModify() || Data == nullptr) {
     Error();
     return;
@@ -124,6 +144,10 @@ void* PointerListObjectType::NewItem() {
 }
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) const {
+  if (GetSlots::Among<PointerListObjectType>(*this)) {
+    GetItemOwn(Index, Dest);
+    return;
+  }
   if (!IsReady() || !HasPosition(Index) || Dest == nullptr) {
     ErrorFromQuery();
     return;
@@ -286,4 +310,73 @@ Word PointerListObjectType::HighestOccupied() const {
   for (Word I = WholePositions(); I >= 1; --I)
     if (Reference(I) != 0) return I;
   return 0;
+}
+
+void PointerListObjectType::ClearOwn() {
+  if (!ArrayListObjectType::IsReady()) {
+    Error();
+    return;
+  }
+  const Word N = WholePositions();
+  SetRange(1, N);
+  LastAdded = 0;
+  platform::Heap& Heap = Pc().Heap();
+  for (Word I = 1; I <= N && I != 0; ++I) {
+    const std::uint32_t R = Reference(I);
+    if (R == 0) continue;
+    Heap.Release(Heap.FromFarReference(R), ItemDataSize);
+    SetReference(I, 0);
+    --ItemCount;
+  }
+}
+
+void PointerListObjectType::AddOwn(const void* Data) {
+  // CanModify is the readiness, as for every array list.
+  if (!ArrayListObjectType::IsReady() || Data == nullptr) {
+    Error();
+    return;
+  }
+  PointerListObjectType::AdjustCapacity();
+  const Word N = WholePositions();
+  if (!HasPosition(static_cast<Word>(LastAdded + 1))) LastAdded = 0;
+  // A refused resize keeps the block, so the list is still ready; should it not be, every
+  // position reads as free and PutItem refuses, as the general steps find.
+  const bool Ready = ArrayListObjectType::IsReady();
+  platform::Heap& Heap = Pc().Heap();
+  Long I = Long{LastAdded} + 1;
+  bool Found = false;
+  for (Long Looked = 0; Looked < N; ++Looked) {
+    if (!Ready || Heap.FromFarReference(Reference(static_cast<Word>(I))) == nullptr) {
+      Found = true;
+      break;
+    }
+    I = I == N ? 1 : I + 1;
+  }
+  if (!Found || !Ready || ItemDataSize == 0) {
+    Error();
+    return;
+  }
+  // PutItem on a free position: a new item, its reference, then the bytes.
+  void* const Item = NewItem();
+  if (Item == nullptr) {
+    Error();
+    return;
+  }
+  const auto At = static_cast<Word>(I);
+  SetReference(At, Heap.FarReference(Item));
+  ++ItemCount;
+  std::memmove(Item, Data, ItemDataSize);
+  LastAdded = At;
+}
+
+void PointerListObjectType::GetItemOwn(Word Index, void* Dest) const {
+  if (!ArrayListObjectType::IsReady() || !HasPosition(Index) || Dest == nullptr) {
+    ErrorFromQuery();
+    return;
+  }
+  if (const void* Item = Pc().Heap().FromFarReference(Reference(Index))) {
+    std::memmove(Dest, Item, ItemDataSize);
+  } else {
+    std::memset(Dest, 0, ItemDataSize);
+  }
 }

@@ -77,6 +77,11 @@ class PointerListObjectType : public VirtualListObjectType {
   void* NewItem();
   // Gives the item at Index back to the heap and makes the position free.
   void ReleaseItem(Word Index);
+  // Add, GetItem and Clear for a list known to keep the slots they call: the same steps on
+  // the positions' references, without a call through the table.
+  void AddOwn(const void* Data);
+  void GetItemOwn(Word Index, void* Dest) const;
+  void ClearOwn();
   Word HighestOccupied() const;
   // The stored form read into List, made by its own type's Init with the stored capacity:
   // element size (4), storage size, then the count and that many items, each added.

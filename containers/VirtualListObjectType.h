@@ -24,6 +24,8 @@ class VirtualListObjectType : public ArrayListObjectType {
   using ArrayListObjectType::Load;
 
   ShortString TypeName() const override;
+  // Slot 7: the array list's Add, the step rule taking its course when the block is full.
+  void Add(const void* Data) override;
   // Slot 43: the step rule.
   void AdjustCapacity() override;
   // Slot 46.
@@ -39,3 +41,10 @@ class VirtualListObjectType : public ArrayListObjectType {
 
   Word GrowStep = 0;
 };
+
+// A full block, or a list whose slots are not all its own, takes the array list's way
+// through the table and the step rule.
+inline void VirtualListObjectType::Add(const void* Data) {
+  if (ArrayListAddSlots::Among<VirtualListObjectType>(*this) && AddAtEnd(Data)) return;
+  AddThroughTable(Data);
+}

@@ -21,6 +21,22 @@ bool MemoryBlockObjectType::InitSized(Word NewSize) {
   return true;
 }
 
+bool MemoryBlockObjectType::InitHolding(const void* Buf, Word Count, Word NewSize) {
+  Init();
+  // Allocate's test and block, with only the bytes after the copy zeroed.
+  if (Data != nullptr) Release();
+  if (CanAllocate(NewSize)) {
+    Data = static_cast<Byte*>(Pc().Heap().Allocate(NewSize));
+    if (Data != nullptr) {
+      const Word Copied = Count < NewSize ? Count : NewSize;
+      if (Copied > 0) std::memcpy(Data, Buf, Copied);
+      std::memset(Data + Copied, 0, NewSize - Copied);
+    }
+  }
+  Size = NewSize;
+  return true;
+}
+
 bool MemoryBlockObjectType::InitLike(MemoryBlockObjectType* Other) {
   if (!IsValid(Other)) return GiveUp();
   return InitSized(Other->GetSize());

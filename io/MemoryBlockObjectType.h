@@ -36,6 +36,9 @@ class MemoryBlockObjectType : public ObjectType {
   // Other's buffer itself: both blocks refer to it, and the caller decides which one gives
   // it back (the other is abandoned without Done).
   bool InitAlias(MemoryBlockObjectType* Other);
+  // InitSized, then Count bytes from Buf at offset 0, in one pass: the copied bytes are not
+  // zeroed first. Count is at most NewSize.
+  bool InitHolding(const void* Buf, Word Count, Word NewSize);
 
   // Gives the buffer back.
   void Done() override;
