@@ -76,6 +76,19 @@ class ArrayListObjectType : public CollectionObjectType {
   // Moves the live run to start at position 1 and zeroes the positions after it.
   virtual void Pack();
 
+  // The bytes of GetItem for a list known to keep IsReady, IsOccupied and GetSize (see
+  // ArrayListGetSlots): false, nothing done, unless the list is ready and Index is live. For
+  // the fast paths of those who ask that first, such as a typed view.
+  bool GetLive(Word Index, void* Dest) const {
+    const Byte* const Base = Storage.HeldData();
+    if (Dest == nullptr || Base == nullptr || Index < First || Index > Last || Index == 0 ||
+        !IsValid(this) || WholePositions() == 0) {
+      return false;
+    }
+    CopyElement(Dest, Base + std::size_t{Index - 1u} * ElementSize, ElementSize);
+    return true;
+  }
+
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
@@ -111,17 +124,6 @@ class ArrayListObjectType : public CollectionObjectType {
     if (At >= Positions) return false;
     Last = static_cast<Word>(At + 1);
     CopyElement(Base + std::size_t{At} * ElementSize, Data, ElementSize);
-    return true;
-  }
-  // The bytes of GetItem for a list known to keep IsReady, IsOccupied and GetSize: false,
-  // nothing done, unless the list is ready and Index is live.
-  bool GetLive(Word Index, void* Dest) const {
-    const Byte* const Base = Storage.HeldData();
-    if (Dest == nullptr || Base == nullptr || Index < First || Index > Last || Index == 0 ||
-        !IsValid(this) || WholePositions() == 0) {
-      return false;
-    }
-    CopyElement(Dest, Base + std::size_t{Index - 1u} * ElementSize, ElementSize);
     return true;
   }
   // Size bytes from From to To, which may overlap; the small sizes without a call. Inlined

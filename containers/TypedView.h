@@ -34,6 +34,9 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/ContainerOutcome.h"
 #include "containers/ElementIterators.h"
+#include "containers/FastPath.h"
+#include "containers/PriorityQueueListObjectType.h"
+#include "containers/VirtualListObjectType.h"
 #include "containers/PointerListObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "containers/TextObjectType.h"
@@ -104,6 +107,12 @@ class TypedView {
         Seen->GetItem(Index, Bytes.data());
       }
     } else if constexpr (std::derived_from<Kind, ArrayListObjectType>) {
+      // A list that keeps the slots GetItem skips hands a live element's bytes out itself.
+      if (ArrayListGetSlots::Among<ArrayListObjectType, VirtualListObjectType,
+                                   PriorityQueueListObjectType>(*Seen) &&
+          Seen->GetLive(Index, Bytes.data())) {
+        return std::bit_cast<T>(Bytes);
+      }
       const void* Element = Seen->IsOccupied(Index) ? Seen->GetPointer(Index) : nullptr;
       if (Element == nullptr) return std::nullopt;
       std::memcpy(Bytes.data(), Element, sizeof(T));
