@@ -76,8 +76,7 @@ class MemoryRun {
   bool On() const { return Memory != nullptr; }
   // N, valid or null, is an element and exactly a memory node. Only when On.
   [[gnu::always_inline]] bool Holds(const NodeObjectType* N) const {
-    return N != nullptr && N->TypeLink() == Memory &&
-           &typeid(*N) == &typeid(MemoryNodeObjectType);
+    return N != nullptr && N->TypeLink() == Memory && &typeid(*N) == &typeid(MemoryNodeObjectType);
   }
   // A link as NextLink and PrevLink give it: the node when it is valid, else null. Only when On.
   [[gnu::always_inline]] NodeObjectType* Valid(NodeObjectType* Link) const {
