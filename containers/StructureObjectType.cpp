@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "containers/ElementScratch.h"
@@ -457,18 +458,20 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
                                      ItemAction Action) {
   NodeObjectType* N = Start;
   const NodeWalk::MemoryRun Run(Head, Tail);
-  if (Run.On()) {
-    // Over memory nodes the links are read as held; any other node takes the step below.
+  // Over memory nodes the links are read as held; any other node takes the general step. One
+  // loop for each direction, so that a step reads one link.
+  const auto Walk = [&](auto Direction) -> void* {
+    constexpr bool Ahead = decltype(Direction)::value;
     for (Long Steps = 0; Steps < MaxSteps; ++Steps) {
       NodeObjectType* Noted = nullptr;
       void* Data = nullptr;
       if (Run.Holds(N)) {
         const auto* M = static_cast<const MemoryNodeObjectType*>(N);
-        Noted = Run.Valid(Forwards ? M->ForwardLink() : M->BackLink());
+        Noted = Run.Valid(Ahead ? M->ForwardLink() : M->BackLink());
         Data = M->HeldData();
       } else {
         if (!InChain(N)) break;
-        Noted = Forwards ? NextOf(N) : PrevOf(N);
+        Noted = Ahead ? NextOf(N) : PrevOf(N);
         Data = DataOf(N);
       }
       bool Continue = true;
@@ -478,7 +481,8 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
       N = Noted;
     }
     return nullptr;
-  }
+  };
+  if (Run.On()) return Forwards ? Walk(std::true_type{}) : Walk(std::false_type{});
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     // The link on, then the bytes: for a memory node both read at once.
     NodeObjectType* Noted = nullptr;
