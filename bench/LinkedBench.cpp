@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "containers/LinkedListObjectType.h"
+#include "containers/MemoryNodeObjectType.h"
 #include "containers/QueueObjectType.h"
 #include "containers/TextObjectType.h"
 #include "platform/Machine.h"
@@ -236,6 +237,29 @@ static void BM_QueueEnqueueDequeue(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_QueueEnqueueDequeue)->Arg(5000);
+
+// The queue's share of the heap: each element's node and its 8-byte buffer taken from the
+// emulated heap and given back oldest first, as Enqueue and Dequeue take and give them.
+static void BM_QueueHeapFloor(benchmark::State& State) {
+  OwnMachine On;
+  const auto N = static_cast<std::size_t>(State.range(0));
+  platform::Heap& H = platform::Current().Heap();
+  std::vector<void*> Nodes(N);
+  std::vector<void*> Buffers(N);
+  for (auto _ : State) {
+    for (std::size_t I = 0; I < N; ++I) {
+      benchmark::DoNotOptimize(H.MaxAvail());
+      Nodes[I] = H.Allocate(sizeof(MemoryNodeObjectType));
+      Buffers[I] = H.Allocate(8);
+    }
+    for (std::size_t I = 0; I < N; ++I) {
+      H.Release(Buffers[I], 8);
+      H.Release(Nodes[I], sizeof(MemoryNodeObjectType));
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_QueueHeapFloor)->Arg(5000);
 
 static void BM_StdDequePushFrontPopBack(benchmark::State& State) {
   const auto N = static_cast<std::size_t>(State.range(0));

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "platform/Machine.h"
 
@@ -124,6 +125,32 @@ static void BM_StructureOrderedAdd(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_StructureOrderedAdd)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000);
+
+// The floor of ordered adding's walk: the chain BM_StructureOrderedAdd builds, walked from
+// both ends until they meet by the links as held, with nothing tested. An insertion into i
+// elements walks i nodes; the 2000 insertions walk 999.5 nodes each on average.
+static void BM_StructureChainWalkFloor(benchmark::State& State) {
+  OwnMachine On;
+  const auto Data = RandomElements(static_cast<std::size_t>(State.range(0)));
+  StructureObjectType S;
+  S.Init(8);
+  S.GetSettings()->OrderMode = OrderAscending;
+  for (const auto& E : Data) S.Add(E.data());
+  for (auto _ : State) {
+    NodeObjectType* F = S.GetHead()->ForwardLink();
+    NodeObjectType* B = S.GetTail()->BackLink();
+    while (F != B && F->ForwardLink() != B) {
+      F = F->ForwardLink();
+      if (F->ForwardLink() == B) break;
+      B = B->BackLink();
+    }
+    benchmark::DoNotOptimize(F);
+    benchmark::DoNotOptimize(B);
+  }
+  S.Done();
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_StructureChainWalkFloor)->Arg(2000);
 
 static void BM_MultisetInsert(benchmark::State& State) {
   const auto Data = RandomElements(static_cast<std::size_t>(State.range(0)));

@@ -52,6 +52,9 @@ class NodeObjectType : public ElementObjectType {
   // its links null), without the calls through the table.
   NodeObjectType* NextLink() const { return IsValid(NextNode) ? NextNode : nullptr; }
   NodeObjectType* PrevLink() const { return IsValid(PrevNode) ? PrevNode : nullptr; }
+  // The links as held, valid or not: for a walk that knows a node valid by its type link.
+  NodeObjectType* ForwardLink() const { return NextNode; }
+  NodeObjectType* BackLink() const { return PrevNode; }
   // The forward link leads to Node, a valid node: GetNext() == Node.
   bool LinksTo(const NodeObjectType* Node) const { return NextNode == Node; }
   // The backward link leads to Node, a valid node: GetPrev() == Node.

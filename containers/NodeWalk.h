@@ -54,6 +54,40 @@ template <class... Slots>
                                              : nullptr;
 }
 
+// A run of memory nodes along a chain, for walks that read links as they are held.
+//
+// A node is valid when its type link leads to a valid descriptor, so once the memory nodes'
+// descriptor is found valid, a node linked to it is valid with no more reading; and when
+// neither marker is linked to it, such a node is neither marker nor plain node either: an
+// element. Its exact type, by the type_info object's address, then says whether it keeps
+// GetNext and GetPrev. A node that passes Holds is one the general walk would take the same
+// step from through NextLink and PrevLink; any other node goes to the general walk.
+class MemoryRun {
+ public:
+  MemoryRun(const NodeObjectType* Head, const NodeObjectType* Tail) {
+    const TypeDescriptor* D = &MemoryNodeObjectType::Descriptor;
+    const bool Valid = D->InstanceSize > 0 && D->SizeCheck == -D->InstanceSize;
+    // A marker that is not valid has no type link to read: such a chain is the general walk's.
+    if (Valid && ObjectType::IsValid(Head) && ObjectType::IsValid(Tail) && Head->TypeLink() != D &&
+        Tail->TypeLink() != D)
+      Memory = D;
+  }
+  // The run may be used at all.
+  bool On() const { return Memory != nullptr; }
+  // N, valid or null, is an element and exactly a memory node. Only when On.
+  [[gnu::always_inline]] bool Holds(const NodeObjectType* N) const {
+    return N != nullptr && N->TypeLink() == Memory && &typeid(*N) == &typeid(MemoryNodeObjectType);
+  }
+  // A link as NextLink and PrevLink give it: the node when it is valid, else null. Only when On.
+  [[gnu::always_inline]] NodeObjectType* Valid(NodeObjectType* Link) const {
+    return Link != nullptr && (Link->TypeLink() == Memory || ObjectType::IsValid(Link)) ? Link
+                                                                                        : nullptr;
+  }
+
+ private:
+  const TypeDescriptor* Memory = nullptr;
+};
+
 // GetNext and GetPrev of a valid node.
 [[gnu::always_inline]] inline NodeObjectType* NextOf(const NodeObjectType* N) {
   return NodeKeeps<slot::GetNext>(N) ? N->NextLink() : N->GetNext();

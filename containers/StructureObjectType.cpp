@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "containers/ElementScratch.h"
@@ -456,6 +457,32 @@ void* StructureObjectType::ForEachInRange(Word From, Word To, ItemAction Action)
 void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End, bool Forwards,
                                      ItemAction Action) {
   NodeObjectType* N = Start;
+  const NodeWalk::MemoryRun Run(Head, Tail);
+  // Over memory nodes the links are read as held; any other node takes the general step. One
+  // loop for each direction, so that a step reads one link.
+  const auto Walk = [&](auto Direction) -> void* {
+    constexpr bool Ahead = decltype(Direction)::value;
+    for (Long Steps = 0; Steps < MaxSteps; ++Steps) {
+      NodeObjectType* Noted = nullptr;
+      void* Data = nullptr;
+      if (Run.Holds(N)) {
+        const auto* M = static_cast<const MemoryNodeObjectType*>(N);
+        Noted = Run.Valid(Ahead ? M->ForwardLink() : M->BackLink());
+        Data = M->HeldData();
+      } else {
+        if (!InChain(N)) break;
+        Noted = Ahead ? NextOf(N) : PrevOf(N);
+        Data = DataOf(N);
+      }
+      bool Continue = true;
+      if (Data != nullptr) Action(Data, Continue);
+      if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
+      if (N == End) break;
+      N = Noted;
+    }
+    return nullptr;
+  };
+  if (Run.On()) return Forwards ? Walk(std::true_type{}) : Walk(std::false_type{});
   for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
     // The link on, then the bytes: for a memory node both read at once.
     NodeObjectType* Noted = nullptr;
@@ -541,7 +568,19 @@ Word StructureObjectType::Count() const {
 Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
   // An element counts when a link leads on from it, as it does to the tail from the last.
   Long N = 0;
-  for (NodeObjectType* P = FirstNode(); InChain(P) && N < MaxSteps; ++N) {
+  NodeObjectType* P = FirstNode();
+  // Over memory nodes the links are read as held; the first node of another kind, or the
+  // last element, whose link leads to Tail, is the general walk's from where the run stopped.
+  const NodeWalk::MemoryRun Run(Head, Tail);
+  if (Run.On() && Run.Holds(P)) {
+    for (NodeObjectType* Next = P->ForwardLink(); N < MaxSteps && Run.Holds(Next);
+         Next = P->ForwardLink()) {
+      Last = P;
+      P = Next;
+      ++N;
+    }
+  }
+  for (; InChain(P) && N < MaxSteps; ++N) {
     NodeObjectType* Next = NextOf(P);
     if (Next == nullptr) break;
     Last = P;
@@ -994,7 +1033,8 @@ class WalkMarks {
   // from the mark before it.
   NodeObjectType* At(Long Position, bool Forwards) const {
     NodeObjectType* P = Mark[static_cast<std::size_t>(Position / Stride)];
-    for (Long K = Position % Stride; K > 0; --K) P = Forwards ? P->NextLink() : P->PrevLink();
+    // Every node between the marks was found valid on the walk: its links are read as held.
+    for (Long K = Position % Stride; K > 0; --K) P = Forwards ? P->ForwardLink() : P->BackLink();
     return P;
   }
 
@@ -1004,11 +1044,6 @@ class WalkMarks {
   std::size_t Held = 0;
   Long Stride = 1;
 };
-
-// N is a memory node of the toolbox's own: it keeps GetNext and GetPrev.
-[[gnu::always_inline]] inline bool IsMemoryNode(const NodeObjectType* N) {
-  return NodeWalk::AsMemoryNode(N) != nullptr;
-}
 
 }  // namespace
 
@@ -1021,10 +1056,12 @@ class WalkMarks {
   // the one its predecessor links forward to, and the last links to Tail. Any other chain,
   // or one longer than a walk may go, takes the general halving, which has compared nothing
   // yet.
-  NodeObjectType* F = Head->NextLink();
-  NodeObjectType* B = Tail->PrevLink();
-  if (!InChain(F) || !IsMemoryNode(F) || !InChain(B) || !IsMemoryNode(B) || !B->LinksTo(Tail))
-    return false;
+  // The links are read as held: a node the run holds is a valid element and a memory node.
+  const NodeWalk::MemoryRun Run(Head, Tail);
+  if (!Run.On()) return false;
+  NodeObjectType* F = Head->ForwardLink();
+  NodeObjectType* B = Tail->BackLink();
+  if (!Run.Holds(F) || !Run.Holds(B) || !B->LinksTo(Tail)) return false;
   WalkMarks Front;
   WalkMarks Back;
   Long FrontLast = 0;  // F's position from the front
@@ -1032,13 +1069,13 @@ class WalkMarks {
   Front.Note(0, F);
   Back.Note(0, B);
   while (F != B && !F->LinksTo(B)) {
-    NodeObjectType* Next = F->NextLink();
-    if (!InChain(Next) || !IsMemoryNode(Next)) return false;
+    NodeObjectType* Next = F->ForwardLink();
+    if (!Run.Holds(Next)) return false;
     F = Next;
     Front.Note(++FrontLast, F);
     if (F == B || F->LinksTo(B)) break;
-    NodeObjectType* Prev = B->PrevLink();
-    if (!InChain(Prev) || !IsMemoryNode(Prev) || !Prev->LinksTo(B)) return false;
+    NodeObjectType* Prev = B->BackLink();
+    if (!Run.Holds(Prev) || !Prev->LinksTo(B)) return false;
     B = Prev;
     Back.Note(++BackLast, B);
     if (FrontLast + BackLast >= MaxSteps) return false;

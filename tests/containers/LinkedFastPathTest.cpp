@@ -355,6 +355,215 @@ TEST_F(LinkedFastPathTest, a_users_node_in_an_ordered_chain_takes_the_general_ha
   EXPECT_EQ(Fast, (std::vector<std::uint64_t>{5, 10, 15, 20, 20, 20, 25, 30, 35}));
 }
 
+// A memory node of the user's that changes nothing: the walks take the general step at it.
+class UsersNode : public MemoryNodeObjectType {};
+
+// Sets any node's links, as a fault elsewhere in a program would leave them.
+struct LinkSurgeon : NodeObjectType {
+  static NodeObjectType*& Next(NodeObjectType* N) { return N->*(&LinkSurgeon::NextNode); }
+  static NodeObjectType*& Prev(NodeObjectType* N) { return N->*(&LinkSurgeon::PrevNode); }
+};
+
+// What a walk can meet along a chain of six elements, 1 to 6.
+enum class Damage {
+  None,
+  UsersNodeThird,   // element 3 is a node of the user's, the rest the toolbox's own
+  PlainNodeAfter3,  // a plain node, in no structure, linked in after element 3
+  ForwardSkip,      // element 2 links forward to element 4; 4 still links back to 3
+  IntoOtherChain,   // element 3 links forward into another structure's chain, at its 2nd
+  LoopTo1,          // element 5 links forward to element 1
+  NullAfter4,       // element 4 links forward to nothing
+  FreedAfter4,      // element 4 links forward to a node that was given back by Done
+};
+
+// What Count, ForEach and the ordered halving make of the chain, and the heap afterwards.
+struct WalkResult {
+  Word Count;
+  std::vector<std::uint64_t> Visited;  // the first 20 visited, then how many in all
+  bool Error;
+  std::size_t MaxAvail, MemAvail, Blocks;
+  bool operator==(const WalkResult&) const = default;
+};
+
+template <class Node>
+NodeObjectType* NodeHolding(std::uint64_t V) {
+  return New<Node>([V](Node& N) {
+    const Element8 E = E8(V);
+    return N.InitWith(E.data(), 8);
+  });
+}
+
+// Structure kind S with elements 1 to 6, each a toolbox memory node when Own, else a node
+// of the user's; damaged, walked, repaired and released.
+template <class S>
+WalkResult WalkDamaged(platform::Heap& H, Damage D, bool Own) {
+  S Structure;
+  Structure.Init(8);
+  Structure.GetSettings()->AddAtEnd = 1;
+  S Other;
+  Other.Init(8);
+  Other.GetSettings()->AddAtEnd = 1;
+  for (std::uint64_t V = 1; V <= 6; ++V) {
+    const Element8 E = E8(V);
+    const bool Users = !Own || (D == Damage::UsersNodeThird && V == 3);
+    if (Users)
+      Structure.AddNode(NodeHolding<UsersNode>(V));
+    else
+      Structure.Add(E.data());
+    const Element8 F = E8(100 + V);
+    if (Own)
+      Other.Add(F.data());
+    else
+      Other.AddNode(NodeHolding<UsersNode>(100 + V));
+  }
+  std::vector<NodeObjectType*> N{Structure.GetHead()};
+  for (NodeObjectType* P = Structure.GetHead()->GetNext(); P != Structure.GetTail();
+       P = P->GetNext())
+    N.push_back(P);
+  NodeObjectType* Plain = nullptr;
+  NodeObjectType* Freed = nullptr;
+  NodeObjectType** Changed = nullptr;
+  NodeObjectType* Was = nullptr;
+  const auto Relink = [&](NodeObjectType* From, NodeObjectType* To) {
+    Changed = &LinkSurgeon::Next(From);
+    Was = *Changed;
+    *Changed = To;
+  };
+  switch (D) {
+    case Damage::None:
+    case Damage::UsersNodeThird:
+      break;
+    case Damage::PlainNodeAfter3:
+      Plain = New<NodeObjectType>();
+      N[3]->InsertAfter(Plain);
+      break;
+    case Damage::ForwardSkip:
+      Relink(N[2], N[4]);
+      break;
+    case Damage::IntoOtherChain:
+      Relink(N[3], Other.GetHead()->GetNext()->GetNext());
+      break;
+    case Damage::LoopTo1:
+      Relink(N[5], N[1]);
+      break;
+    case Damage::NullAfter4:
+      Relink(N[4], nullptr);
+      break;
+    case Damage::FreedAfter4:
+      // Done leaves the storage in place and the type link cleared: the link leads to no
+      // valid object. The storage is given back after the walks.
+      Freed = NodeHolding<MemoryNodeObjectType>(99);
+      Freed->Done();
+      Relink(N[4], Freed);
+      break;
+  }
+  ContainerError = false;
+  WalkResult R{};
+  R.Count = Structure.Count();
+  std::size_t Visits = 0;
+  Structure.ForEach([&](void* P, bool&) {
+    if (++Visits <= 20) R.Visited.push_back(ValueOf(P));
+  });
+  R.Visited.push_back(Visits);
+  // Ordered adding by halving walks the chain from both ends; on a chain whose links were
+  // set by hand the new node could take the place of the link to be repaired, so only where
+  // the links are the structure's own.
+  if (Changed == nullptr) {
+    Structure.GetSettings()->OrderMode = OrderAscending;
+    const Element8 Key = E8(4);
+    const Word Before = Structure.Count();
+    Structure.Add(Key.data());
+    R.Visited.push_back(Structure.Count() - Before);
+    Structure.ForEach([&](void* P, bool&) {
+      if (++Visits <= 60) R.Visited.push_back(ValueOf(P));
+    });
+  }
+  R.Error = ContainerError;
+  R.MaxAvail = H.MaxAvail();
+  R.MemAvail = H.MemAvail();
+  R.Blocks = H.Blocks();
+  // Repaired, so that the structures release what they hold.
+  if (Changed != nullptr) *Changed = Was;
+  if (Freed != nullptr) Freed->ReleaseStorage();
+  if (Plain != nullptr) Plain->Free();
+  Other.Done();
+  Structure.Done();
+  return R;
+}
+
+std::string Describe(const WalkResult& R) {
+  std::string T = "count " + std::to_string(R.Count) + " visited {";
+  for (auto V : R.Visited) T += std::to_string(V) + " ";
+  return T + "} error " + std::to_string(R.Error) + " max " + std::to_string(R.MaxAvail) +
+         " avail " + std::to_string(R.MemAvail) + " blocks " + std::to_string(R.Blocks);
+}
+
+template <class S>
+void ExpectFastWalksMatchGeneral(platform::Heap& H) {
+  for (const Damage D :
+       {Damage::None, Damage::UsersNodeThird, Damage::PlainNodeAfter3, Damage::ForwardSkip,
+        Damage::IntoOtherChain, Damage::LoopTo1, Damage::NullAfter4, Damage::FreedAfter4}) {
+    const WalkResult Fast = WalkDamaged<S>(H, D, true);
+    const WalkResult Slow = WalkDamaged<S>(H, D, false);
+    EXPECT_EQ(Fast, Slow) << typeid(S).name() << " damage " << static_cast<int>(D) << ":\n"
+                          << Describe(Fast) << "\n"
+                          << Describe(Slow);
+    if (D == Damage::None) {
+      EXPECT_EQ(Fast.Count, 6);
+      EXPECT_EQ(Fast.Visited,
+                (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, 6, 1, 1, 2, 3, 4, 4, 5, 6}));
+    }
+  }
+}
+
+TEST_F(LinkedFastPathTest, walks_over_memory_nodes_match_the_general_walk_on_any_chain) {
+  // The toolbox's own memory nodes are walked by their links as held; a user's nodes that
+  // change nothing take the general step at every node. Whole, mixed or damaged, the two
+  // chains give the same count, the same visits and the same heap figures.
+  ExpectFastWalksMatchGeneral<StructureObjectType>(Heap());
+  ExpectFastWalksMatchGeneral<LinkedListObjectType>(Heap());
+  ExpectFastWalksMatchGeneral<General<StructureObjectType>>(Heap());
+}
+
+// A user's node that overrides both links: counted on the walk in either direction.
+class LinkCountingNode : public MemoryNodeObjectType {
+ public:
+  static inline int NextCalls = 0;
+  static inline int PrevCalls = 0;
+  NodeObjectType* GetNext() const override {
+    ++NextCalls;
+    return MemoryNodeObjectType::GetNext();
+  }
+  NodeObjectType* GetPrev() const override {
+    ++PrevCalls;
+    return MemoryNodeObjectType::GetPrev();
+  }
+};
+
+TEST_F(LinkedFastPathTest, a_users_nodes_have_their_links_asked_on_every_walk) {
+  LinkedListObjectType L;
+  L.Init(8);
+  L.GetSettings()->AddAtEnd = 1;
+  for (std::uint64_t V = 1; V <= 5; ++V) L.AddNode(NodeHolding<LinkCountingNode>(V));
+  LinkCountingNode::NextCalls = 0;
+  EXPECT_EQ(L.Count(), 5);
+  EXPECT_EQ(LinkCountingNode::NextCalls, 5) << "Count's walk asks each node for its link on";
+  LinkCountingNode::NextCalls = 0;
+  std::vector<std::uint64_t> Seen;
+  L.ForEach([&Seen](void* P, bool&) { Seen.push_back(ValueOf(P)); });
+  EXPECT_EQ(Seen, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_GE(LinkCountingNode::NextCalls, 10) << "both walks of ForEach ask each node";
+  L.GetSettings()->OrderMode = OrderAscending;
+  const Element8 Key = E8(3);
+  LinkCountingNode::NextCalls = 0;
+  L.Add(Key.data());
+  EXPECT_GT(LinkCountingNode::NextCalls, 0) << "the halving walks the user's nodes by GetNext";
+  Seen.clear();
+  L.ForEach([&Seen](void* P, bool&) { Seen.push_back(ValueOf(P)); });
+  EXPECT_EQ(Seen, (std::vector<std::uint64_t>{1, 2, 3, 3, 4, 5}));
+  L.Done();
+}
+
 TEST_F(LinkedFastPathTest, same_elements_flags_and_heap_figures_as_the_general_path_at_every_room) {
   const auto Leave = [this](std::size_t Bytes) { LeaveFree(Bytes); };
   ExpectSameAsGeneral<StructureObjectType>(Heap(), Leave);
