@@ -27,10 +27,6 @@ inline bool IsPlainNode(const NodeObjectType* N) {
 template <class... Slots>
 bool AnyNodeKeeps(const NodeObjectType* N) {
   using Keeps = KeepsSlots<NodeObjectType, Slots...>;
-  const std::type_info& Exact = typeid(*N);
-  if ((Keeps::template In<NodeObjectType> && &Exact == &typeid(NodeObjectType)) ||
-      (Keeps::template In<StringNodeObjectType> && &Exact == &typeid(StringNodeObjectType)))
-    return true;
   return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
 }
 

@@ -119,14 +119,6 @@ class SavedBytes {
 template <class... Slots>
 bool StructureObjectType::OwnTypeKeeps() const {
   using Keeps = KeepsSlots<StructureObjectType, Slots...>;
-  // As for the nodes: the address of the type_info object settles the toolbox's own types.
-  const std::type_info& Exact = typeid(*this);
-  if ((Keeps::template In<StructureObjectType> && &Exact == &typeid(StructureObjectType)) ||
-      (Keeps::template In<LinkedListObjectType> && &Exact == &typeid(LinkedListObjectType)) ||
-      (Keeps::template In<QueueObjectType> && &Exact == &typeid(QueueObjectType)) ||
-      (Keeps::template In<StackObjectType> && &Exact == &typeid(StackObjectType)) ||
-      (Keeps::template In<TextObjectType> && &Exact == &typeid(TextObjectType)))
-    return true;
   return Keeps::template Among<StructureObjectType, LinkedListObjectType, QueueObjectType,
                                StackObjectType, TextObjectType>(*this);
 }
