@@ -416,14 +416,6 @@ void HashTableObjectType::AddOwn(const void* Key) {
     Error();
     return;
   }
-  // The pointer list's PutItem on a position that holds no key: a new item, its reference,
-  // then the bytes.
-  void* const Item = NewItem();
-  if (Item == nullptr) {
-    Error();
-    return;
-  }
-  SetReference(P.Room, Pc().Heap().FarReference(Item));
-  ++ItemCount;
-  std::memcpy(Item, Key, ItemDataSize);
+  // The pointer list's PutItem on a position that holds no key.
+  if (!PlaceNewItem(P.Room, Key)) Error();
 }

@@ -125,22 +125,25 @@ void PointerListObjectType::PutItem(Word Index, const void* Data) {
     Error();
     return;
   }
-  void* Item = GetPointer(Index);
-  if (Item == nullptr) {
-    Item = NewItem();
-    if (Item == nullptr) {
-      Error();
-      return;
-    }
-    SetReference(Index, Pc().Heap().FarReference(Item));
-    ++ItemCount;
+  if (void* Item = GetPointer(Index)) {
+    std::memmove(Item, Data, ItemDataSize);
+  } else if (!PlaceNewItem(Index, Data)) {
+    Error();
   }
-  std::memmove(Item, Data, ItemDataSize);
 }
 
 void* PointerListObjectType::NewItem() {
   if (ItemDataSize == 0 || Pc().Heap().MaxAvail() < ItemDataSize) return nullptr;
   return Pc().Heap().Allocate(ItemDataSize);
+}
+
+bool PointerListObjectType::PlaceNewItem(Word At, const void* Data) {
+  void* const Item = NewItem();
+  if (Item == nullptr) return false;
+  SetReference(At, Pc().Heap().FarReference(Item));
+  ++ItemCount;
+  std::memmove(Item, Data, ItemDataSize);
+  return true;
 }
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) const {
@@ -356,16 +359,12 @@ void PointerListObjectType::AddOwn(const void* Data) {
     Error();
     return;
   }
-  // PutItem on a free position: a new item, its reference, then the bytes.
-  void* const Item = NewItem();
-  if (Item == nullptr) {
+  // PutItem on a free position.
+  const auto At = static_cast<Word>(I);
+  if (!PlaceNewItem(At, Data)) {
     Error();
     return;
   }
-  const auto At = static_cast<Word>(I);
-  SetReference(At, Heap.FarReference(Item));
-  ++ItemCount;
-  std::memmove(Item, Data, ItemDataSize);
   LastAdded = At;
 }
 

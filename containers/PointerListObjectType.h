@@ -75,6 +75,9 @@ class PointerListObjectType : public VirtualListObjectType {
   // A block of ItemDataSize bytes for a new item; null, nothing taken, when items have no
   // size or the heap's largest free block cannot hold one.
   void* NewItem();
+  // A new item at the free position At holding a copy of Data: the item, its reference, the
+  // count, then the bytes. False, nothing changed, when NewItem has no block for it.
+  bool PlaceNewItem(Word At, const void* Data);
   // Gives the item at Index back to the heap and makes the position free.
   void ReleaseItem(Word Index);
   // Add, GetItem and Clear for a list known to keep the slots they call: the same steps on

@@ -115,4 +115,32 @@ int Cp437FromUnicode(char32_t Code) {
   return -1;
 }
 
+Utf8Character ReadUtf8(std::string_view S) {
+  using Kind = Utf8Character::Kind;
+  const auto Lead = static_cast<unsigned char>(S[0]);
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  if (Lead < 0x80) {
+    return {Kind::Whole, 1, Lead};
+  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1Fu;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0Fu;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07u;
+  } else {
+    return {Kind::Broken, 1, 0};
+  }
+  for (std::size_t I = 1; I < Length; ++I) {
+    if (I == S.size()) return {Kind::Short, I, 0};
+    const auto C = static_cast<unsigned char>(S[I]);
+    if ((C & 0xC0) != 0x80) return {Kind::Broken, I, 0};
+    Code = (Code << 6) | (C & 0x3Fu);
+  }
+  return {Kind::Whole, Length, Code};
+}
+
 }  // namespace platform

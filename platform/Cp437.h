@@ -11,6 +11,7 @@
 //   int Ch = Cp437FromUnicode(U'ä');    // 0x84
 //   Cp437Ascii(0xC9);                   // {'l', true}: "┌" of the line-drawing set
 
+#include <cstddef>
 #include <string_view>
 
 #include "core/Types.h"
@@ -34,5 +35,16 @@ AsciiGlyph Cp437Ascii(Byte Ch);
 // The code whose glyph is Code, -1 when none is. Blank and the ASCII range map to
 // themselves; code 0 is never answered, its blank belonging to code 20h.
 int Cp437FromUnicode(char32_t Code);
+
+// The UTF-8 character that S (not empty) starts with. Whole: Length bytes make Code. Short:
+// S ends inside the character. Otherwise it is broken: Length bytes (a lead that starts
+// nothing, or a lead and the continuations before a byte that is not one) are no character.
+struct Utf8Character {
+  enum class Kind { Whole, Short, Broken };
+  Kind Is = Kind::Broken;
+  std::size_t Length = 1;
+  char32_t Code = 0;
+};
+Utf8Character ReadUtf8(std::string_view S);
 
 }  // namespace platform

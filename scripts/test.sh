@@ -148,6 +148,17 @@ build_and_test() {
   summary+=("$line")
 }
 
+# A step that failed: the end of its log on the screen, and its line in the summary.
+step_failed() {
+  local name=$1 log=$2
+  end FAILED
+  echo "---- $log"
+  tail -n 60 "$log"
+  echo "----"
+  failed=$((failed + 1))
+  summary+=("$(printf '%-9s FAILED (%s)' "$name" "$log")")
+}
+
 # One step that is a command: its output in the log, shown when it fails.
 step() {
   local name=$1 what=$2
@@ -161,12 +172,7 @@ step() {
     passed=$((passed + 1))
     summary+=("$(printf '%-9s ok: %s' "$name" "$what")")
   else
-    end FAILED
-    echo "---- $log"
-    tail -n 60 "$log"
-    echo "----"
-    failed=$((failed + 1))
-    summary+=("$(printf '%-9s FAILED (%s)' "$name" "$log")")
+    step_failed "$name" "$log"
   fi
 }
 
@@ -194,14 +200,7 @@ script() {
       end skipped
       summary+=("$(printf '%-9s skipped: %s' "$name" "$(tail -n 1 "$log")")")
       ;;
-    *)
-      end FAILED
-      echo "---- $log"
-      tail -n 60 "$log"
-      echo "----"
-      failed=$((failed + 1))
-      summary+=("$(printf '%-9s FAILED (%s)' "$name" "$log")")
-      ;;
+    *) step_failed "$name" "$log" ;;
   esac
 }
 

@@ -241,31 +241,14 @@ TerminalInput::Step TerminalInput::ParseCsi(std::string_view S, std::vector<Term
 
 TerminalInput::Step TerminalInput::ParseUtf8(std::string_view S,
                                              std::vector<TerminalEvent>& Out) const {
-  const auto Lead = static_cast<unsigned char>(S[0]);
-  std::size_t Length = 0;
-  char32_t Code = 0;
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2;
-    Code = Lead & 0x1Fu;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3;
-    Code = Lead & 0x0Fu;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4;
-    Code = Lead & 0x07u;
-  } else {
-    return {false, 1};  // not the start of a character: dropped
-  }
-  for (std::size_t I = 1; I < Length; ++I) {
-    if (I == S.size()) return {true, 0};
-    const auto C = static_cast<unsigned char>(S[I]);
-    if ((C & 0xC0) != 0x80) return {false, I};  // broken off: the byte starts afresh
-    Code = (Code << 6) | (C & 0x3Fu);
-  }
+  const Utf8Character C = ReadUtf8(S);
+  // Not the start of a character, or broken off: dropped, the next byte starting afresh.
+  if (C.Is == Utf8Character::Kind::Broken) return {false, C.Length};
+  if (C.Is == Utf8Character::Kind::Short) return {true, 0};
   // The character goes in as the PC has it, with no scan code; one it lacks is dropped.
-  const int Ch = Cp437FromUnicode(Code);
+  const int Ch = Cp437FromUnicode(C.Code);
   if (Ch > 0) Out.push_back(KeyEvent(KeyWord(0, Ch)));
-  return {false, Length};
+  return {false, C.Length};
 }
 
 void TerminalInput::Mouse(int Code, int X, int Y, bool Released,

@@ -58,31 +58,8 @@ int FunctionNumber(std::string_view Name) {
 // The code point of Name when it is one character in UTF-8, else 0 (a key's name).
 char32_t OneCharacter(std::string_view Name) {
   if (Name.empty()) return 0;
-  const auto Lead = static_cast<unsigned char>(Name[0]);
-  std::size_t Length = 0;
-  char32_t Code = 0;
-  if (Lead < 0x80) {
-    Length = 1;
-    Code = Lead;
-  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2;
-    Code = Lead & 0x1Fu;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3;
-    Code = Lead & 0x0Fu;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4;
-    Code = Lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (Name.size() != Length) return 0;
-  for (std::size_t I = 1; I < Length; ++I) {
-    const auto C = static_cast<unsigned char>(Name[I]);
-    if ((C & 0xC0) != 0x80) return 0;
-    Code = (Code << 6) | (C & 0x3Fu);
-  }
-  return Code;
+  const Utf8Character C = ReadUtf8(Name);
+  return C.Is == Utf8Character::Kind::Whole && C.Length == Name.size() ? C.Code : 0;
 }
 
 }  // namespace
