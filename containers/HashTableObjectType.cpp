@@ -417,5 +417,5 @@ void HashTableObjectType::AddOwn(const void* Key) {
     return;
   }
   // The pointer list's PutItem on a position that holds no key.
-  if (!PlaceNewItem(P.Room, Key)) Error();
+  if (!PlaceNewItem(P.Room, Key, Pc().Heap())) Error();
 }

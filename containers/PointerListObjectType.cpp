@@ -127,7 +127,7 @@ void PointerListObjectType::PutItem(Word Index, const void* Data) {
   }
   if (void* Item = GetPointer(Index)) {
     std::memmove(Item, Data, ItemDataSize);
-  } else if (!PlaceNewItem(Index, Data)) {
+  } else if (!PlaceNewItem(Index, Data, Pc().Heap())) {
     Error();
   }
 }
@@ -137,14 +137,6 @@ void* PointerListObjectType::NewItem() {
   return Pc().Heap().Allocate(ItemDataSize);
 }
 
-bool PointerListObjectType::PlaceNewItem(Word At, const void* Data) {
-  void* const Item = NewItem();
-  if (Item == nullptr) return false;
-  SetReference(At, Pc().Heap().FarReference(Item));
-  ++ItemCount;
-  std::memmove(Item, Data, ItemDataSize);
-  return true;
-}
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) const {
   if (GetSlots::Among<PointerListObjectType>(*this)) {
@@ -361,7 +353,7 @@ void PointerListObjectType::AddOwn(const void* Data) {
   }
   // PutItem on a free position.
   const auto At = static_cast<Word>(I);
-  if (!PlaceNewItem(At, Data)) {
+  if (!PlaceNewItem(At, Data, Heap)) {
     Error();
     return;
   }

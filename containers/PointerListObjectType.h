@@ -12,6 +12,8 @@
 //   List.Add(&R);          // a copy of R in an item of its own
 //   List.Done();           // every item released
 
+#include <cstring>
+
 #include "containers/StreamWords.h"
 #include "containers/VirtualListObjectType.h"
 
@@ -77,7 +79,14 @@ class PointerListObjectType : public VirtualListObjectType {
   void* NewItem();
   // A new item at the free position At holding a copy of Data: the item, its reference, the
   // count, then the bytes. False, nothing changed, when NewItem has no block for it.
-  bool PlaceNewItem(Word At, const void* Data);
+  bool PlaceNewItem(Word At, const void* Data, platform::Heap& Heap) {
+    void* const Item = NewItem();
+    if (Item == nullptr) return false;
+    SetReference(At, Heap.FarReference(Item));
+    ++ItemCount;
+    std::memmove(Item, Data, ItemDataSize);
+    return true;
+  }
   // Gives the item at Index back to the heap and makes the position free.
   void ReleaseItem(Word Index);
   // Add, GetItem and Clear for a list known to keep the slots they call: the same steps on
