@@ -81,6 +81,8 @@ class Viewer {
     Screen.HideCursor();
     DrawTitle();
     Draw();
+    // The pointer starts where the driver's reset puts it, in the middle of the screen.
+    Mouse.Reset();
     Mouse.Show();
     for (;;) {
       if (Keyboard.KeyPressed()) {
