@@ -378,7 +378,8 @@ bool LooksLikeText(FileStreamObjectType& S) {
 bool ReadFileLines(FileStreamObjectType& S, LineTextObjectType& T) {
   std::array<Byte, 4096> Buffer;
   LineBuilder Builder(T);
-  while (!S.IsEOF()) {
+  // To the end of the file, whatever size it reported.
+  for (;;) {
     S.Read(Buffer.data(), static_cast<Word>(Buffer.size()));
     const Word Got = S.LastCount();
     if (Got == 0) break;

@@ -46,8 +46,14 @@ std::string Name;
 int main(int argc, char** argv) {
   const auto Line = platform::HandleCommandLine("textviewer", Help, argc, argv, "FILE");
   if (!Line.Run) return Line.Code;
-  std::string Problem;
   Name = Line.Operand;
+  if (Name == "-") {
+    // The terminal is the keyboard and the screen, so standard input is not a file to read.
+    std::fputs("textviewer: standard input is not read; name a file (./- for a file named '-')\n",
+               stderr);
+    return 2;
+  }
+  std::string Problem;
   File = OpenForReading(Name.c_str(), Problem);
   if (File < 0) {
     std::fprintf(stderr, "textviewer: %s: %s\n", Name.c_str(), Problem.c_str());

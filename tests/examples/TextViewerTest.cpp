@@ -460,6 +460,53 @@ TEST_F(TextViewerTest, the_file_stream_reads_seeks_and_refuses_to_write) {
   EXPECT_FALSE(None.InitDescriptor(-1));
 }
 
+// A file of /proc reports a size of 0 and holds lines all the same: the whole of it, read as
+// a stream of the standard library reads it.
+TEST_F(TextViewerTest, a_file_that_reports_no_size_is_read_to_its_end) {
+  const char* const Path = "/proc/self/mountinfo";
+  std::string Expected;
+  if (std::FILE* In = std::fopen(Path, "rb")) {
+    char Buf[4096];
+    for (std::size_t N; (N = std::fread(Buf, 1, sizeof Buf, In)) > 0;) Expected.append(Buf, N);
+    std::fclose(In);
+  } else {
+    GTEST_SKIP() << "no " << Path;
+  }
+  ASSERT_GT(Expected.size(), 100u) << "more than one read";
+  std::string Problem;
+  FileStreamObjectType S;
+  ASSERT_TRUE(S.InitDescriptor(OpenForReading(Path, Problem))) << Problem;
+  EXPECT_EQ(S.GetSize(), 0) << "what the file reports";
+  EXPECT_FALSE(S.IsEOF()) << "its end not yet found";
+  std::string Got;
+  char Buf[100];
+  for (;;) {
+    S.Read(Buf, sizeof Buf);
+    if (S.LastCount() == 0) break;
+    Got.append(Buf, S.LastCount());
+    EXPECT_EQ(S.GetSize(), S.GetPos()) << "as much as was read";
+  }
+  EXPECT_EQ(Got, Expected);
+  EXPECT_TRUE(S.IsEOF());
+  EXPECT_EQ(S.GetSize(), static_cast<Long>(Expected.size()));
+  S.Seek(3);
+  S.Read(Buf, 4);
+  EXPECT_EQ(std::string(Buf, S.LastCount()), Expected.substr(3, 4)) << "read again from within";
+  S.Done();
+}
+
+TEST_F(TextViewerTest, the_viewer_shows_every_line_of_a_file_that_reports_no_size) {
+  // One line of a known text, whatever the kernel's version says.
+  const char* const Path = "/proc/sys/kernel/ostype";
+  if (::access(Path, R_OK) != 0) GTEST_SKIP() << "no " << Path;
+  LookThenEnd();
+  EXPECT_EQ(Run(Path, {}, "ostype"), 0);
+  EXPECT_EQ(SeenTitle, " ostype - 1 line, sorted");
+  ASSERT_FALSE(Views.empty());
+  EXPECT_EQ(Views.front().substr(0, 8), "Linux | ") << Views.front();
+  ExpectEndedClean();
+}
+
 TEST_F(TextViewerTest, only_a_regular_file_is_opened) {
   std::string Problem;
   EXPECT_EQ(OpenForReading(TempPath("no-such-file").c_str(), Problem), -1);
@@ -486,6 +533,8 @@ TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_l
   };
   const std::string Missing = TempPath("no-such-file");
   const std::string Try = "; try 'textviewer --help'\n";
+  const std::string StandardInput =
+      "textviewer: standard input is not read; name a file (./- for a file named '-')\n";
   const Case Cases[] = {
       {"missing", {Missing}, 1, "textviewer: " + Missing + ": No such file or directory\n"},
       {"a directory",
@@ -496,6 +545,8 @@ TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_l
       {"no argument", {}, 2, "textviewer: missing FILE" + Try},
       {"two arguments", {"a", "b"}, 2, "textviewer: unexpected argument 'b'" + Try},
       {"an option", {"-x", "a"}, 2, "textviewer: unknown option '-x'" + Try},
+      {"standard input", {"-"}, 2, StandardInput},
+      {"standard input after two dashes", {"--", "-"}, 2, StandardInput},
       {"a missing file after two dashes",
        {"--", "-" + Missing},
        1,
