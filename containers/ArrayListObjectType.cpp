@@ -32,6 +32,18 @@ Long OffsetWithin(const void* P, std::size_t Size, const Byte* Base, std::size_t
   return static_cast<Long>(A - B);
 }
 
+// Insert of a copy of Data's Size bytes, for bytes of the list's own block that the
+// insert would overwrite before reading them.
+void InsertCopy(ArrayListObjectType& List, const void* Data, Word Index, Word Size) {
+  ElementScratch Copy(Size);
+  if (Copy.Get() == nullptr) {
+    List.Error();
+    return;
+  }
+  std::memcpy(Copy.Get(), Data, Size);
+  List.ArrayListObjectType::Insert(Copy.Get(), Index);
+}
+
 }  // namespace
 
 bool ArrayListObjectType::Init(Word NewCapacity, Word NewElementSize) {
@@ -155,7 +167,6 @@ void ArrayListObjectType::Insert(const void* Data, Word Index) {
   const auto At = static_cast<Word>(Down ? Index : Index + 1);
   // Data may be one of the list's own elements: one that the shift moves is found again a
   // position further on, other bytes that the shift writes are read out before it.
-  std::optional<ElementScratch> Copy;
   if (Overlaps(Data, ElementSize, Storage.HeldData(), Storage.HeldSize())) {
     // Down, First..Index go one position down and Index is zeroed; up, At..Last go one up
     // and At is zeroed.
@@ -165,17 +176,11 @@ void ArrayListObjectType::Insert(const void* Data, Word Index) {
         MovedTo >= MovedFrom ? std::size_t{MovedTo - MovedFrom + 1u} * ElementSize : 0;
     const Long Moved = OffsetWithin(Data, ElementSize, Position(MovedFrom), MovedBytes);
     const Word Written = Down ? static_cast<Word>(First - 1) : At;
-    const std::size_t WrittenBytes = MovedBytes + ElementSize;
     if (Moved >= 0) {
       Data = Position(static_cast<Word>(Down ? MovedFrom - 1 : MovedFrom + 1)) + Moved;
-    } else if (Overlaps(Data, ElementSize, Position(Written), WrittenBytes)) {
-      Copy.emplace(ElementSize);
-      if (Copy->Get() == nullptr) {
-        Error();
-        return;
-      }
-      std::memcpy(Copy->Get(), Data, ElementSize);
-      Data = Copy->Get();
+    } else if (Overlaps(Data, ElementSize, Position(Written), MovedBytes + ElementSize)) {
+      InsertCopy(*this, Data, Index, ElementSize);
+      return;
     }
   }
   ShiftItems(At, Down ? -1 : 1);

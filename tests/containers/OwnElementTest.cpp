@@ -260,6 +260,9 @@ TEST_F(OwnElementCases, an_array_list_inserts_its_own_element_in_front) {
   // An element the gap moves up, inserted in front of itself.
   L.Insert(L.GetPointer(3), 0);
   EXPECT_EQ(Values(L), (std::vector<std::uint64_t>{2, 1, 1, 2, 3}));
+  // A free position, which the shift fills with the last element: its zeros go in.
+  L.Insert(L.GetPointer(6), 2);
+  EXPECT_EQ(Values(L), (std::vector<std::uint64_t>{2, 1, 0, 1, 2, 3}));
   EXPECT_FALSE(ContainerError);
   L.Done();
 }
@@ -349,6 +352,40 @@ TEST_F(OwnElementCases, adding_all_of_itself_short_of_heap_adds_nothing_or_in_or
     ExpectSelfAddSoundAtEveryRoom<StructureObjectType>(Heap(),
                                                        [](StructureObjectType& C) { C.Init(8); });
   }
+}
+
+// Bytes of a free position that the shift overwrites are read out first; for an element
+// larger than a scratch of its own, into a heap block, without which nothing changes.
+TEST_F(OwnElementCases, an_insert_short_of_heap_for_its_copy_changes_nothing) {
+  struct Objects {
+    ArrayListObjectType L;
+    std::vector<std::uint64_t> Before;
+    ~Objects() {
+      if (ObjectType::IsValid(&L)) L.Done();
+    }
+  };
+  ExpectEveryRoomSound(
+      Heap(),
+      [] {
+        auto O = std::make_unique<Objects>();
+        O->L.Init(4, 300);
+        for (const std::uint64_t V : std::initializer_list<std::uint64_t>{1, 2}) {
+          std::vector<Byte> E(300, 0);
+          const Element8 Eight = E8(V);
+          std::copy(Eight.begin(), Eight.end(), E.begin());
+          O->L.Add(E.data());
+        }
+        O->Before = Values(O->L);
+        ContainerError = false;
+        return O;
+      },
+      [](Objects& O) { O.L.Insert(O.L.GetPointer(3), 0); },
+      [](Objects& O) {
+        if (!ContainerError && Values(O.L) == std::vector<std::uint64_t>{0, 1, 2})
+          return LowMemoryOutcome::Full;
+        return ContainerError && Values(O.L) == O.Before ? LowMemoryOutcome::Refused
+                                                         : LowMemoryOutcome::Wrong;
+      });
 }
 
 // A full virtual list adding its own element at every free room: the whole result, or a
