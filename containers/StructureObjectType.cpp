@@ -496,6 +496,28 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
   return nullptr;
 }
 
+void StructureObjectType::AddAllFrom(CollectionObjectType* Other) {
+  if (Other != this) {
+    CollectionObjectType::AddAllFrom(Other);
+    return;
+  }
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  const Word N = Count();
+  StructureObjectType Copies;
+  Copies.Init(ElementSize);
+  if (Copies.IsReady()) AddAllTo(&Copies);
+  if (!Copies.IsReady() || Copies.Count() != N) {
+    Error();
+    if (ObjectType::IsValid(&Copies)) Copies.Done();
+    return;
+  }
+  Copies.AddAllTo(this);
+  Copies.Done();
+}
+
 void StructureObjectType::AddAllTo(CollectionObjectType* Other) {
   if (!IsReady() || !IsValid(Other) || !IsSameType(Other) || !Other->CanModify()) {
     Error();

@@ -100,6 +100,10 @@ class StructureObjectType : public CollectionObjectType {
   // Indexes past the last element hold nothing: the walk covers the elements of the range
   // that exist and never steps onto a marker.
   void* ForEachInRange(Word From, Word To, ItemAction Action) override;
+  // From this very structure: the elements it holds now, each once, copied out first into a
+  // structure of its own on the heap, since a copy may go where the walk has yet to come.
+  // Refused, nothing added, without the room for those copies.
+  void AddAllFrom(CollectionObjectType* Other) override;
   void AddAllTo(CollectionObjectType* Other) override;
   // Each element with its own size.
   void StoreItems(StreamObjectType* S) override;
