@@ -42,5 +42,7 @@ class IteratorObjectType : public ObjectType {
   void Fields(FieldVisitor& V) override;
 
   Word Position = 0;
-  CollectionObjectType* Collection = nullptr;
+  union alignas(AddressRoom) {
+    CollectionObjectType* Collection = nullptr;
+  };
 };

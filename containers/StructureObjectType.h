@@ -262,10 +262,16 @@ class StructureObjectType : public CollectionObjectType {
   // comes back as it was.
   void LoadStoredElements(StreamObjectType* S);
 
-  NodeObjectType* Head = nullptr;
-  NodeObjectType* Tail = nullptr;
+  union alignas(AddressRoom) {
+    NodeObjectType* Head = nullptr;
+  };
+  union alignas(AddressRoom) {
+    NodeObjectType* Tail = nullptr;
+  };
   Word ElementSize = 0;
-  StructureSettings* Settings = nullptr;
+  union alignas(AddressRoom) {
+    StructureSettings* Settings = nullptr;
+  };
   bool SettingsShared = false;
   // Open KnownReady marks; kept out of the fields, it is no part of the structure's state.
   mutable Word ReadyScopes = 0;

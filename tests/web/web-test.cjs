@@ -434,6 +434,10 @@ async function run(browser) {
     await waitState('ended');
   });
 
+  // ---- The same file as on the headless machine (tests/web/same-file.cjs) ---------------
+  await require('./same-file.cjs').sameFileCheck({ page, check, expect, row, waitState });
+  // ---- End of the same file ------------------------------------------------------------
+
   await check('no script error on the page', async () => {
     expect(problems.length === 0, problems.join('; '));
   });
