@@ -305,6 +305,10 @@ if [ -s "$skips" ]; then
               (nb[r] == tested ? "in every build" : b[r]) } }' "$skips"
   echo "            (why: README, \"The tests that are skipped\")"
 fi
+# The browser test's measurements, which the README's web figures quote.
+if grep -q '^figure: ' "$logs/web.log" 2>/dev/null; then
+  sed -n 's/^figure: //p' "$logs/web.log" | sed 's/^/            /' | sed '1s/^            /  figures   /'
+fi
 printf '  %-9s %d min %d s, JOBS=%s\n' time $((elapsed / 60)) $((elapsed % 60)) "$jobs"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
