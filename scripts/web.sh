@@ -50,7 +50,6 @@ import errno, functools, http.server, socket, sys
 
 what, port, root = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=root)
-handler.log_message = lambda *args: None
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 except OSError as e:
