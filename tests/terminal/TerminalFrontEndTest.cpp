@@ -233,6 +233,19 @@ TEST_F(FrontEnd, mouse_reports_drive_the_driver_within_the_programs_limits) {
   EXPECT_FALSE(PC.Keyboard().HasKey()) << "no report became a key";
 }
 
+TEST_F(FrontEnd, rxvt_unicode_motion_before_the_first_press_moves_the_pointer) {
+  ShowPointer();
+  P.Type("\x1b[<31;19;6M");
+  ASSERT_TRUE(PassesUntil([&] { return PC.Mouse().PointerCell().X == 19; }));
+  EXPECT_EQ(PC.Mouse().PointerCell(), (platform::MouseDriver::Point{19, 6}));
+  P.Type("\x1b[<31;40;20M");
+  ASSERT_TRUE(PassesUntil([&] { return PC.Mouse().PointerCell().X == 40; }));
+  EXPECT_EQ(PC.Mouse().PointerCell(), (platform::MouseDriver::Point{40, 20}));
+  EXPECT_EQ(PC.Mouse().ButtonState(), 0);
+  EXPECT_EQ(PC.Mouse().PressRecord(0).Count, 0) << "no press came of it";
+  EXPECT_FALSE(PC.Keyboard().HasKey());
+}
+
 TEST_F(FrontEnd, a_report_split_across_reads_is_delivered_once_whole) {
   P.Type("\x1b[<0;12");
   for (int I = 0; I < 20; ++I) Pass();
