@@ -26,6 +26,10 @@ constexpr Rgb PcRgb[16] = {
 // entries are left alone: terminal themes redefine them.
 constexpr int Pc256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
+// The terminal's eight colours (black, red, green, yellow, blue, magenta, cyan, white)
+// in the PC's order (black, blue, green, cyan, red, magenta, brown, grey).
+constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 void Number(int V, std::string& Out) {
   char Digits[12];
   const auto R = std::to_chars(Digits, Digits + sizeof Digits, V);
@@ -149,6 +153,17 @@ void TerminalDisplay::SetAttribute(Byte Attr, std::string& Out) {
 }
 
 void TerminalDisplay::Colour(bool Background, int Pc, std::string& Out) const {
+  const bool Bright = (Pc & 8) != 0;
+  if (Mode == Colours::Basic8) {
+    // Bold is what makes an eight-colour terminal's foreground bright.
+    if (!Background) Out += Bright ? "1;" : "22;";
+    Number((Background ? 40 : 30) + Ansi[Pc & 7], Out);
+    return;
+  }
+  if (Mode == Colours::Bright16) {
+    Number((Background ? 40 : 30) + (Bright ? 60 : 0) + Ansi[Pc & 7], Out);
+    return;
+  }
   Out += Background ? "48;" : "38;";
   if (Mode == Colours::Palette256) {
     Out += "5;";

@@ -31,10 +31,12 @@ using TerminalFrame = ScreenFrame;
 
 class TerminalDisplay {
  public:
-  // How colours are sent: indices of the 256-colour palette, which every terminal worth
-  // the name has and tmux passes on unchanged, or 24-bit colour where the terminal says
-  // it takes it.
-  enum class Colours { Palette256, TrueColour };
+  // How colours are sent, as the terminal's description offers them: the eight basic
+  // colours, the PC's bright foregrounds as bold (bright backgrounds as their dark
+  // colours); the eight and their bright codes (90-97, 100-107); indices of the 256-colour
+  // palette, which tmux passes on unchanged; or 24-bit colour where the terminal says it
+  // takes it.
+  enum class Colours { Basic8, Bright16, Palette256, TrueColour };
   // How glyphs are sent: in UTF-8, or in ASCII with the DEC special graphics set switched
   // in (ESC ( 0) for shades, lines and boxes and out again (ESC ( B) for the rest.
   enum class Glyphs { Utf8, Ascii };

@@ -17,14 +17,6 @@ namespace platform {
 
 namespace {
 
-// 24-bit colour where the terminal announces it; the 256-colour palette elsewhere.
-TerminalDisplay::Colours ColoursOfTerminal() {
-  const char* C = std::getenv("COLORTERM");
-  const std::string_view Value = C != nullptr ? C : "";
-  return Value == "truecolor" || Value == "24bit" ? TerminalDisplay::Colours::TrueColour
-                                                  : TerminalDisplay::Colours::Palette256;
-}
-
 // The window size request of xterm-compatible terminals, for at least the PC screen and
 // no less than the terminal has.
 std::string ResizeRequest(const TerminalHost::Size& Size) {
@@ -37,11 +29,26 @@ std::string ResizeRequest(const TerminalHost::Size& Size) {
 TerminalFrontEnd::Options TerminalFrontEnd::Options::FromEnvironment(std::string Program) {
   Options O;
   O.Program = std::move(Program);
-  O.Colours = ColoursOfTerminal();
   O.Glyphs = GlyphsOfLocale();
   const char* Term = std::getenv("TERM");
   O.Term = Term != nullptr ? Term : "";
+  std::optional<int> Described;
+  if (const auto C = TerminalCapabilities::Read(*O.Term, TerminfoDirectories()))
+    Described = C->Colours;
+  const char* ColourTerm = std::getenv("COLORTERM");
+  O.Colours = ColoursOf(Described, ColourTerm != nullptr ? ColourTerm : "");
   return O;
+}
+
+TerminalDisplay::Colours TerminalFrontEnd::ColoursOf(std::optional<int> Described,
+                                                     std::string_view ColourTerm) {
+  using Colours = TerminalDisplay::Colours;
+  // Fewer than 256: what the description says, whatever COLORTERM (inherited from the
+  // terminal a multiplexer runs in, say) claims.
+  if (Described && *Described < 16) return Colours::Basic8;
+  if (Described && *Described < 256) return Colours::Bright16;
+  return ColourTerm == "truecolor" || ColourTerm == "24bit" ? Colours::TrueColour
+                                                            : Colours::Palette256;
 }
 
 TerminalDisplay::Glyphs TerminalFrontEnd::GlyphsOfCharset(std::string_view Codeset) {

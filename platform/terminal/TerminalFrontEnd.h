@@ -66,10 +66,17 @@ class TerminalFrontEnd final : public FrontEnd {
     // unset, nothing when it is not to be checked.
     std::optional<std::string> Term;
 
-    // Program's options for this terminal: 24-bit colour where COLORTERM says so, the
-    // glyphs of the current locale's character set, TERM.
+    // Program's options for this terminal: the colours TERM's description offers (see
+    // ColoursOf), the glyphs of the current locale's character set, TERM.
     static Options FromEnvironment(std::string Program);
   };
+
+  // The colours to send to a terminal whose description offers Described colours (nothing
+  // when it has no description that can be read) and whose COLORTERM is ColourTerm: the
+  // eight with bold below 16, the sixteen below 256, else the 256-colour palette, or 24-bit
+  // colour where COLORTERM says "truecolor" or "24bit".
+  static TerminalDisplay::Colours ColoursOf(std::optional<int> Described,
+                                            std::string_view ColourTerm);
 
   // UTF-8 for a character set named UTF-8 (however spelt), seven bits for any other.
   static TerminalDisplay::Glyphs GlyphsOfCharset(std::string_view Codeset);

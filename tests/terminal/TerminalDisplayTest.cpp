@@ -156,6 +156,121 @@ TEST(DisplayTrueColour, sends_the_pc_palette_as_24_bit_colours) {
   EXPECT_EQ(Model.At(1, 0).Background, "2;85;85;255");
 }
 
+namespace {
+
+// How a terminal with the colours a description offers shows each PC colour.
+struct ShownColour {
+  const char* Foreground;
+  bool Bold;
+  const char* Background;
+};
+struct ColourMode {
+  const char* Name;
+  TerminalDisplay::Colours Mode;
+  ShownColour Colour[16];
+};
+const ColourMode ColourModes[] = {
+    {"8 colours: the eight, bright foregrounds bold, bright backgrounds dark",
+     TerminalDisplay::Colours::Basic8,
+     {{"30", false, "40"},
+      {"34", false, "44"},
+      {"32", false, "42"},
+      {"36", false, "46"},
+      {"31", false, "41"},
+      {"35", false, "45"},
+      {"33", false, "43"},
+      {"37", false, "47"},
+      {"30", true, "40"},
+      {"34", true, "44"},
+      {"32", true, "42"},
+      {"36", true, "46"},
+      {"31", true, "41"},
+      {"35", true, "45"},
+      {"33", true, "43"},
+      {"37", true, "47"}}},
+    {"16 colours: the bright codes",
+     TerminalDisplay::Colours::Bright16,
+     {{"30", false, "40"},
+      {"34", false, "44"},
+      {"32", false, "42"},
+      {"36", false, "46"},
+      {"31", false, "41"},
+      {"35", false, "45"},
+      {"33", false, "43"},
+      {"37", false, "47"},
+      {"90", false, "100"},
+      {"94", false, "104"},
+      {"92", false, "102"},
+      {"96", false, "106"},
+      {"91", false, "101"},
+      {"95", false, "105"},
+      {"93", false, "103"},
+      {"97", false, "107"}}},
+    {"256 colours: fixed palette entries",
+     TerminalDisplay::Colours::Palette256,
+     {{"5;16", false, "5;16"},
+      {"5;19", false, "5;19"},
+      {"5;34", false, "5;34"},
+      {"5;37", false, "5;37"},
+      {"5;124", false, "5;124"},
+      {"5;127", false, "5;127"},
+      {"5;130", false, "5;130"},
+      {"5;248", false, "5;248"},
+      {"5;240", false, "5;240"},
+      {"5;63", false, "5;63"},
+      {"5;83", false, "5;83"},
+      {"5;87", false, "5;87"},
+      {"5;203", false, "5;203"},
+      {"5;207", false, "5;207"},
+      {"5;227", false, "5;227"},
+      {"5;231", false, "5;231"}}},
+};
+
+}  // namespace
+
+TEST(DisplayColours, each_attribute_shows_in_the_colours_the_terminal_offers) {
+  for (const ColourMode& M : ColourModes) {
+    SCOPED_TRACE(M.Name);
+    TerminalDisplay D(M.Mode);
+    ScreenModel Model;
+    // Every attribute, then frames that change them at random: the bold state and the
+    // colours must follow however the attributes succeed each other.
+    TerminalFrame F = Blank();
+    for (int Attr = 0; Attr < 256; ++Attr)
+      F.Cells[static_cast<std::size_t>(Attr)] = static_cast<Word>(Attr << 8 | 'x');
+    std::mt19937 Random(16);
+    for (int Step = 0; Step < 60; ++Step) {
+      std::string Out;
+      D.Render(F, Out);
+      Model.Feed(Out);
+      ASSERT_TRUE(Model.Unexpected.empty()) << Model.Unexpected.front();
+      for (std::size_t I = 0; I < F.Cells.size(); ++I) {
+        const auto& C = Model.Cells[I];
+        const ShownColour& Fg = M.Colour[(F.Cells[I] >> 8) & 0x0F];
+        const ShownColour& Bg = M.Colour[F.Cells[I] >> 12];
+        ASSERT_EQ(C.Foreground, Fg.Foreground) << "cell " << I << " step " << Step;
+        ASSERT_EQ(C.Bold, Fg.Bold) << "cell " << I << " step " << Step;
+        ASSERT_EQ(C.Background, Bg.Background) << "cell " << I << " step " << Step;
+      }
+      for (int Change = 0; Change < 40; ++Change)
+        F.Cells[Random() % F.Cells.size()] = static_cast<Word>(Random());
+    }
+  }
+}
+
+TEST(DisplayColours, no_256_colour_codes_reach_a_terminal_of_8_or_16) {
+  for (const auto Mode : {TerminalDisplay::Colours::Basic8, TerminalDisplay::Colours::Bright16}) {
+    TerminalDisplay D(Mode);
+    TerminalFrame F = Blank(0x6E41);  // yellow on brown
+    F.At(1, 0) = 0x0707;
+    F.At(2, 0) = 0x1F41;
+    std::string Out;
+    D.Render(F, Out);
+    EXPECT_EQ(Out.find("38;"), std::string::npos);
+    EXPECT_EQ(Out.find("48;"), std::string::npos);
+  }
+}
+
 TEST_F(Display, characters_show_as_their_code_page_437_glyphs) {
   struct Case {
     Byte Ch;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/terminal/TerminalCapabilities.h"
 #include "tests/HeapGivenBack.h"
 #include "tests/terminal/Pty.h"
 #include "tests/terminal/ScreenModel.h"
@@ -146,6 +151,105 @@ TEST(TerminalFrontEndOpen, the_locales_character_set_decides_the_glyphs) {
     EXPECT_EQ(TerminalFrontEnd::GlyphsOfCharset(C.Codeset), C.Glyphs) << C.Codeset;
   // A program that has not chosen a locale runs in "C", which is plain ASCII.
   EXPECT_EQ(TerminalFrontEnd::GlyphsOfLocale(), TerminalDisplay::Glyphs::Ascii);
+}
+
+namespace {
+
+// Sets an environment variable for the scope, or unsets it for a null value.
+class Setting {
+ public:
+  Setting(const char* Variable, const char* Value) : Name(Variable) {
+    if (const char* Old = std::getenv(Name)) Saved = Old;
+    if (Value != nullptr)
+      ::setenv(Name, Value, 1);
+    else
+      ::unsetenv(Name);
+  }
+  ~Setting() {
+    if (Saved)
+      ::setenv(Name, Saved->c_str(), 1);
+    else
+      ::unsetenv(Name);
+  }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+ private:
+  const char* Name;
+  std::optional<std::string> Saved;
+};
+
+}  // namespace
+
+TEST(TerminalFrontEndOpen, the_colours_sent_are_those_the_description_offers) {
+  using Colours = platform::TerminalDisplay::Colours;
+  struct Case {
+    std::optional<int> Described;
+    const char* ColourTerm;
+    Colours Expected;
+  };
+  const Case Cases[] = {
+      {8, "", Colours::Basic8},
+      {8, "truecolor", Colours::Basic8},  // COLORTERM inherited from outside GNU screen
+      {1, "", Colours::Basic8},
+      {15, "", Colours::Basic8},
+      {16, "", Colours::Bright16},
+      {88, "", Colours::Bright16},
+      {88, "24bit", Colours::Bright16},
+      {255, "", Colours::Bright16},
+      {256, "", Colours::Palette256},
+      {256, "truecolor", Colours::TrueColour},
+      {256, "24bit", Colours::TrueColour},
+      {256, "yes", Colours::Palette256},
+      {16777216, "", Colours::Palette256},
+      {std::nullopt, "", Colours::Palette256},
+      {std::nullopt, "truecolor", Colours::TrueColour},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(TerminalFrontEnd::ColoursOf(C.Described, C.ColourTerm), C.Expected)
+        << (C.Described ? std::to_string(*C.Described) : "none") << " " << C.ColourTerm;
+}
+
+TEST(TerminalFrontEndOpen, the_installed_descriptions_decide_the_colours) {
+  using Colours = platform::TerminalDisplay::Colours;
+  // A description of 16 colours of its own, compiled into a directory of the test's.
+  char Template[] = "/tmp/terminfo-colours-XXXXXX";
+  const std::string Root = ::mkdtemp(Template);
+  const std::string Source = Root + "/sixteen.src";
+  std::ofstream(Source) << "sixteen|a terminal of sixteen colours,\n"
+                           "\tam, colors#16, cols#80, lines#24, pairs#256,\n"
+                           "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n";
+  const bool Compiled =
+      std::system(("tic -o '" + Root + "' '" + Source + "' >/dev/null 2>&1").c_str()) == 0;
+  struct Case {
+    const char* Term;
+    Colours Expected;
+  };
+  const Case Cases[] = {
+      {"screen", Colours::Basic8},
+      {"xterm", Colours::Basic8},
+      {"xterm-256color", Colours::Palette256},
+      {"screen.xterm-256color", Colours::Palette256},
+      {"sixteen", Colours::Bright16},
+  };
+  const Setting Own("TERMINFO", Root.c_str());
+  const Setting NoColourTerm("COLORTERM", nullptr);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Term);
+    const Setting Term("TERM", C.Term);
+    if (!platform::TerminalCapabilities::Read(C.Term, platform::TerminfoDirectories())) {
+      if (std::string_view(C.Term) == "sixteen") {
+        EXPECT_FALSE(Compiled) << "tic wrote a description that cannot be read";
+      }
+      continue;  // not installed here
+    }
+    EXPECT_EQ(TerminalFrontEnd::Options::FromEnvironment("mousetest").Colours, C.Expected);
+    const Setting TrueColour("COLORTERM", "truecolor");
+    EXPECT_EQ(TerminalFrontEnd::Options::FromEnvironment("mousetest").Colours,
+              C.Expected == Colours::Palette256 ? Colours::TrueColour : C.Expected)
+        << "with COLORTERM=truecolor";
+  }
+  std::filesystem::remove_all(Root);
 }
 
 TEST_F(FrontEnd, attaches_and_draws_the_screen_at_the_first_pass) {
