@@ -85,12 +85,11 @@ bool TerminalDisplay::Render(const TerminalFrame& F, std::string& Out) {
   }
   const bool All = !ShownValid;
   if (All) {
-    // Clear to the terminal's own colours: a terminal larger than the PC screen shows
-    // nothing but the screen, at its top left.
     Out += "\x1b[0m\x1b[H\x1b[2J";
     Pen = -1;
   }
   DrawCells(F, All, Out);
+  if (All) DrawBorder(Out);
   const bool Drew = Out.size() != Start;
 
   // The terminal's cursor is where the last glyph left it: put it back where the BIOS has
@@ -119,6 +118,21 @@ void TerminalDisplay::DrawCells(const TerminalFrame& F, bool All, std::string& O
       PutGlyph(static_cast<Byte>(W & 0xFF), Out);
       Next = Column + 1;
     }
+  }
+}
+
+void TerminalDisplay::DrawBorder(std::string& Out) {
+  // Blanks, not an erase in the border's colour: a terminal without background colour
+  // erase (GNU screen by default) would erase in its own.
+  const int Right = Width - TerminalFrame::Columns;
+  if (Right <= 0 && Height <= TerminalFrame::Rows) return;
+  // A blank is a blank in either character set.
+  SetAttribute(BorderAttribute, Out);
+  for (int Row = 0; Row < Height; ++Row) {
+    const int From = Row < TerminalFrame::Rows ? TerminalFrame::Columns : 0;
+    if (From >= Width) continue;
+    MoveTo(Row, From, Out);
+    Out.append(static_cast<std::size_t>(Width - From), ' ');
   }
 }
 

@@ -10,8 +10,9 @@
 // UTF-8, or for a terminal that is not UTF-8 in seven bits: lines, boxes and shades from
 // the terminal's DEC line-drawing set, the closest ASCII for the rest. It never writes
 // to the terminal itself: the caller sends the bytes, so tests read them from a string.
-// A terminal smaller than the PC screen gets a message saying what size is needed
-// instead, and a full drawing again once it is large enough.
+// A terminal larger than the PC screen shows it at its top left, the rest painted in the
+// PC's border colour (black). A terminal smaller than the PC screen gets a message saying what size
+// is needed instead, and a full drawing again once it is large enough.
 //
 //   TerminalDisplay Display;
 //   std::string Bytes;
@@ -62,7 +63,12 @@ class TerminalDisplay {
   std::string TooSmallMessage() const;
 
  private:
+  // The colour adapter's border: black.
+  static constexpr Byte BorderAttribute = 0x00;
+
   void DrawCells(const TerminalFrame& F, bool All, std::string& Out);
+  // Paints the cells of a larger terminal right of and below the PC screen as its border.
+  void DrawBorder(std::string& Out);
   void DrawMessage(std::string& Out);
   void PutGlyph(Byte Ch, std::string& Out);
   // Switches the terminal's character set to line drawing or back to ASCII, if it is not.

@@ -314,20 +314,74 @@ TEST_F(Display, the_cursor_follows_the_bios_cursor) {
   EXPECT_EQ(Show(F), "") << "a hidden cursor's moves are not sent";
 }
 
-TEST_F(Display, a_terminal_larger_than_the_screen_shows_it_at_the_top_left) {
-  ScreenModel Large(100, 30);
-  D.Resize(100, 30);
-  const TerminalFrame F = Blank(0x1F23);
-  std::string Out;
-  D.Render(F, Out);
-  Large.Feed(Out);
-  EXPECT_TRUE(Large.Unexpected.empty());
-  for (int Row = 0; Row < 30; ++Row)
-    for (int Column = 0; Column < 100; ++Column) {
-      const bool Inside = Row < 25 && Column < 80;
-      ASSERT_EQ(Large.At(Column, Row).Glyph, Inside ? U'#' : U' ') << Column << "," << Row;
-      ASSERT_EQ(Large.At(Column, Row).Writes, Inside ? 1 : 0);
-    }
+TEST(DisplayBorder, a_larger_terminal_shows_the_screen_at_the_top_left_in_a_black_border) {
+  struct Case {
+    const char* Name;
+    TerminalDisplay::Colours Mode;
+    TerminalDisplay::Glyphs Glyphs;
+    int Width, Height;
+    const char* Black;
+  };
+  const Case Cases[] = {
+      {"wider and taller", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Utf8, 100,
+       30, "5;16"},
+      {"wider only", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Utf8, 81, 25,
+       "5;16"},
+      {"taller only", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Utf8, 80, 26,
+       "5;16"},
+      {"24-bit colour", TerminalDisplay::Colours::TrueColour, TerminalDisplay::Glyphs::Utf8, 90, 27,
+       "2;0;0;0"},
+      {"8 colours", TerminalDisplay::Colours::Basic8, TerminalDisplay::Glyphs::Utf8, 90, 27, "40"},
+      {"16 colours", TerminalDisplay::Colours::Bright16, TerminalDisplay::Glyphs::Utf8, 90, 27,
+       "40"},
+      {"seven bits", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Ascii, 90, 27,
+       "5;16"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TerminalDisplay D(C.Mode, "mousetest", C.Glyphs);
+    D.Resize(C.Width, C.Height);
+    ScreenModel Large(C.Width, C.Height);
+    TerminalFrame F = Blank(0x1F23);
+    F.At(79, 24) = 0x1FB0;  // a shade last: in seven bits the border follows line drawing
+    std::string Out;
+    D.Render(F, Out);
+    Large.Feed(Out);
+    ASSERT_TRUE(Large.Unexpected.empty()) << Large.Unexpected.front();
+    for (int Row = 0; Row < C.Height; ++Row)
+      for (int Column = 0; Column < C.Width; ++Column) {
+        const bool Inside = Row < 25 && Column < 80;
+        const auto& Cell = Large.At(Column, Row);
+        ASSERT_EQ(Cell.Writes, 1) << Column << "," << Row;
+        if (Inside && Column == 79 && Row == 24) continue;
+        ASSERT_EQ(Cell.Glyph, Inside ? U'#' : U' ') << Column << "," << Row;
+        if (!Inside) {
+          ASSERT_EQ(Cell.Background, C.Black) << Column << "," << Row;
+        }
+      }
+    // Only what changes afterwards: the border is not sent again.
+    F.At(0, 0) = 0x1F41;
+    Out.clear();
+    D.Render(F, Out);
+    Large.ClearWriteCounts();
+    Large.Feed(Out);
+    EXPECT_EQ(Large.TotalWrites(), 1);
+    EXPECT_EQ(Large.At(1, 0).Glyph, U'#') << "the cell after it untouched";
+  }
+}
+
+TEST(DisplayBorder, a_terminal_of_the_screens_size_or_of_unknown_size_has_none) {
+  for (const auto& [Width, Height] : {std::pair{80, 25}, {0, 0}}) {
+    TerminalDisplay D;
+    D.Resize(Width, Height);
+    ScreenModel Exact;
+    std::string Out;
+    D.Render(Blank(), Out);
+    Exact.Feed(Out);
+    EXPECT_TRUE(Exact.Unexpected.empty())
+        << Width << " x " << Height << ": nothing beyond the screen";
+    EXPECT_EQ(Exact.TotalWrites(), 80 * 25);
+  }
 }
 
 TEST_F(Display, a_terminal_too_small_gets_a_message_then_a_full_drawing_when_resized) {

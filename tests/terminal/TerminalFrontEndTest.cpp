@@ -259,7 +259,31 @@ TEST_F(FrontEnd, attaches_and_draws_the_screen_at_the_first_pass) {
   PassesUntilOutput();
   EXPECT_TRUE(Model.Unexpected.empty());
   EXPECT_EQ(Model.RowText(0).substr(0, 6), "╔═");
-  EXPECT_EQ(Model.TotalWrites(), 80 * 25) << "the whole screen, nothing more";
+  EXPECT_EQ(Model.TotalWrites(), 100 * 30) << "the whole screen and its border, once each";
+}
+
+TEST_F(FrontEnd, a_larger_terminal_has_a_black_border_and_gets_its_own_colours_back) {
+  for (std::size_t I = 0; I < Machine::VideoBytes; I += 2) PC.VideoMemory()[I + 1] = 0x1F;
+  PassesUntilOutput();
+  ASSERT_TRUE(Model.Unexpected.empty()) << Model.Unexpected.front();
+  for (int Row = 0; Row < 30; ++Row)
+    for (int Column = 0; Column < 100; ++Column) {
+      const bool Inside = Row < 25 && Column < 80;
+      ASSERT_EQ(Model.At(Column, Row).Background, Inside ? "5;19" : "5;16")
+          << Column << "," << Row << (Inside ? ": the PC's blue" : ": the border's black");
+    }
+  // On the way out nothing of the PC's colours stays: the screen left is in the terminal's
+  // own, and so is whatever is written next.
+  PC.Exit();
+  const std::string Restore = P.Read(1000ms);
+  EXPECT_EQ(Restore, platform::TerminalHost::RestoreSequence());
+  Model.Feed(Restore);
+  for (const auto& Cell : Model.Cells) {
+    ASSERT_EQ(Cell.Background, "default");
+    ASSERT_EQ(Cell.Glyph, U' ');
+  }
+  EXPECT_EQ(Model.Background, "default");
+  EXPECT_EQ(Model.Foreground, "default");
 }
 
 TEST_F(FrontEnd, later_frames_send_only_the_changed_cells) {
@@ -407,7 +431,7 @@ TEST_F(FrontEnd, a_terminal_too_small_shows_a_message_and_a_resize_draws_everyth
   Model = ScreenModel(100, 30);
   PassesUntilOutput();
   EXPECT_TRUE(Model.Cleared);
-  EXPECT_EQ(Model.TotalWrites(), 80 * 25);
+  EXPECT_EQ(Model.TotalWrites(), 100 * 30) << "the screen and its border";
 
   P.Resize(70, 30);
   ::raise(SIGWINCH);
