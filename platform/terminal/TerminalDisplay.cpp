@@ -1,8 +1,11 @@
 #include "platform/terminal/TerminalDisplay.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "platform/Cp437.h"
 
@@ -69,12 +72,72 @@ bool TerminalDisplay::TooSmall() const {
   return Known && (Width < TerminalFrame::Columns || Height < TerminalFrame::Rows);
 }
 
+namespace {
+
+// Inside a size ("80 x 25"): a blank the message is not broken at.
+constexpr char Joined = '\x01';
+
+// Text broken between words into lines of at most Width characters. A size stays on one
+// line where the width allows; a word longer than a line is cut.
+std::vector<std::string> Wrapped(const std::string& Text, int Width) {
+  const auto Limit = static_cast<std::size_t>(std::max(Width, 1));
+  std::vector<std::string> Words;
+  std::istringstream In(Text);
+  for (std::string Unit; In >> Unit;) {
+    if (Unit.size() <= Limit) {
+      Words.push_back(Unit);
+      continue;
+    }
+    std::istringstream Parts(Unit);
+    for (std::string Part; std::getline(Parts, Part, Joined);)
+      if (!Part.empty()) Words.push_back(Part.substr(0, Limit));
+  }
+  std::vector<std::string> Lines;
+  std::string Line;
+  for (const std::string& Next : Words) {
+    if (!Line.empty() && Line.size() + 1 + Next.size() > Limit) {
+      Lines.push_back(Line);
+      Line.clear();
+    }
+    if (!Line.empty()) Line += ' ';
+    Line += Next;
+  }
+  if (!Line.empty()) Lines.push_back(Line);
+  for (std::string& L : Lines) std::replace(L.begin(), L.end(), Joined, ' ');
+  return Lines;
+}
+
+std::string Size(int Columns, int Rows) {
+  return std::to_string(Columns) + Joined + 'x' + Joined + std::to_string(Rows);
+}
+
+}  // namespace
+
+std::vector<std::string> TerminalDisplay::MessageLines() const {
+  const std::string Needed = Size(TerminalFrame::Columns, TerminalFrame::Rows);
+  const std::string Found = Size(Width, Height);
+  // From the fullest to the shortest: the first that fits the terminal is shown, so the
+  // sizes needed and found stay whole down to the smallest terminals.
+  const std::string Texts[] = {
+      Program + " needs a terminal of at least " + Needed + "; this one is " + Found +
+          ". Make it larger, or press a key to end.",
+      Program + " needs at least " + Needed + "; this terminal is " + Found +
+          ". Make it larger, or press a key to end.",
+      Program + " needs " + Needed + "; this is " + Found + ". Enlarge it, or press a key.",
+      Program + " needs " + Needed + "; this is " + Found + ".",
+      "Needs " + Needed + "; this is " + Found + ".",
+  };
+  for (const std::string& Text : Texts) {
+    auto Lines = Wrapped(Text, Width);
+    if (Lines.size() <= static_cast<std::size_t>(std::max(Height, 1))) return Lines;
+  }
+  return Wrapped(Texts[std::size(Texts) - 1], Width);
+}
+
 std::string TerminalDisplay::TooSmallMessage() const {
-  std::ostringstream S;
-  S << Program << " needs a terminal of at least " << TerminalFrame::Columns << " x "
-    << TerminalFrame::Rows << "; this one is " << Width << " x " << Height
-    << ". Make it larger, or press a key to end.";
-  return S.str();
+  std::string Text;
+  for (const std::string& Line : MessageLines()) Text += (Text.empty() ? "" : " ") + Line;
+  return Text;
 }
 
 bool TerminalDisplay::Render(const TerminalFrame& F, std::string& Out) {
@@ -196,27 +259,13 @@ void TerminalDisplay::Colour(bool Background, int Pc, std::string& Out) const {
 void TerminalDisplay::DrawMessage(std::string& Out) {
   Out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   if (Set == Glyphs::Ascii) SelectLineDrawing(false, Out);
-  // Word-wrapped to the terminal's width; the terminal does not wrap (autowrap is off).
-  const std::string Text = TooSmallMessage();
-  std::string Line;
+  // Broken into lines by the message itself: the terminal does not wrap (autowrap is off).
   int Row = 0;
-  auto Emit = [&] {
-    if (Row < Height && !Line.empty()) {
-      MoveTo(Row, 0, Out);
-      Out += Line;
-    }
-    ++Row;
-    Line.clear();
-  };
-  std::istringstream Words(Text);
-  std::string Word;
-  while (Words >> Word) {
-    const std::size_t Limit = static_cast<std::size_t>(Width);
-    if (!Line.empty() && Line.size() + 1 + Word.size() > Limit) Emit();
-    if (!Line.empty()) Line += ' ';
-    Line += Word.substr(0, Limit);
+  for (const std::string& Line : MessageLines()) {
+    if (Row >= Height) break;
+    MoveTo(Row++, 0, Out);
+    Out += Line;
   }
-  Emit();
   MessageShown = true;
   ShownValid = false;
   Pen = -1;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 #include "platform/Machine.h"
@@ -59,7 +60,8 @@ class TerminalDisplay {
   // keeps F as the frame sent. False, with nothing appended, when nothing had to be sent.
   bool Render(const TerminalFrame& F, std::string& Out);
 
-  // The message shown in a terminal smaller than the PC screen.
+  // The message shown in a terminal smaller than the PC screen, its lines joined by blanks:
+  // the fullest wording that fits the terminal, broken between words, each size on one line.
   std::string TooSmallMessage() const;
 
  private:
@@ -70,6 +72,8 @@ class TerminalDisplay {
   // Paints the cells of a larger terminal right of and below the PC screen as its border.
   void DrawBorder(std::string& Out);
   void DrawMessage(std::string& Out);
+  // The too-small message as the lines it is shown in.
+  std::vector<std::string> MessageLines() const;
   void PutGlyph(Byte Ch, std::string& Out);
   // Switches the terminal's character set to line drawing or back to ASCII, if it is not.
   void SelectLineDrawing(bool On, std::string& Out);

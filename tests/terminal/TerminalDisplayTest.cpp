@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "platform/Cp437.h"
@@ -418,6 +421,96 @@ TEST_F(Display, the_message_is_wrapped_to_a_narrow_terminal) {
   Narrow.Feed(Out);
   EXPECT_TRUE(Narrow.Unexpected.empty()) << Narrow.Unexpected.front();
   EXPECT_EQ(Words(Narrow), D.TooSmallMessage());
+}
+
+TEST(DisplayMessage, in_every_terminal_down_to_20_x_5_the_sizes_stay_readable_and_words_whole) {
+  for (const std::string Program : {"mousetest", "textviewer", "screendemo"})
+    for (int Width = 20; Width < 80; ++Width)
+      for (int Height = 5; Height < 25; ++Height) {
+        SCOPED_TRACE(Program + " in " + std::to_string(Width) + " x " + std::to_string(Height));
+        TerminalDisplay D(TerminalDisplay::Colours::Palette256, Program);
+        D.Resize(Width, Height);
+        ScreenModel Small(Width, Height);
+        std::string Out;
+        D.Render(Blank(), Out);
+        Small.Feed(Out);
+        ASSERT_TRUE(Small.Unexpected.empty()) << Small.Unexpected.front();
+        const std::string Found = std::to_string(Width) + " x " + std::to_string(Height);
+        const std::string Words[] = {Program,
+                                     "needs",
+                                     "Needs",
+                                     "a",
+                                     "terminal",
+                                     "of",
+                                     "at",
+                                     "least",
+                                     "80",
+                                     "x",
+                                     "25;",
+                                     "this",
+                                     "one",
+                                     "is",
+                                     std::to_string(Width),
+                                     std::to_string(Height) + ".",
+                                     "Make",
+                                     "it",
+                                     "larger,",
+                                     "Enlarge",
+                                     "or",
+                                     "press",
+                                     "key",
+                                     "to",
+                                     "end."};
+        bool NeededOnALine = false, FoundOnALine = false;
+        std::string Text;
+        for (int Row = 0; Row < Height; ++Row) {
+          const std::string Line = Small.RowText(Row);
+          NeededOnALine |= Line.find("80 x 25;") != std::string::npos;
+          FoundOnALine |=
+              Line.find(" " + Found + ".") != std::string::npos || Line.rfind(Found + ".", 0) == 0;
+          std::istringstream In(Line);
+          for (std::string Shown; In >> Shown;) {
+            ASSERT_NE(std::find(std::begin(Words), std::end(Words), Shown), std::end(Words))
+                << "a word broken or unknown: '" << Shown << "' in '" << Line << "'";
+            Text += (Text.empty() ? "" : " ") + Shown;
+          }
+        }
+        ASSERT_TRUE(NeededOnALine);
+        ASSERT_TRUE(FoundOnALine);
+        ASSERT_EQ(Text, D.TooSmallMessage()) << "nothing of the message cut off";
+        ASSERT_NE(Text.find("press a key"), std::string::npos) << "how to end is said";
+      }
+}
+
+TEST(DisplayMessage, a_terminal_of_20_x_5_reads_line_by_line) {
+  TerminalDisplay D;
+  D.Resize(20, 5);
+  ScreenModel Small(20, 5);
+  std::string Out;
+  D.Render(Blank(), Out);
+  Small.Feed(Out);
+  const std::string Expected[] = {"mousetest needs at", "least 80 x 25; this",
+                                  "terminal is 20 x 5.", "Make it larger, or",
+                                  "press a key to end."};
+  for (int Row = 0; Row < 5; ++Row) {
+    std::string Line = Small.RowText(Row);
+    Line.erase(Line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(Line, Expected[Row]);
+  }
+}
+
+TEST(DisplayMessage, below_20_x_5_the_shortest_wording_is_cut_and_nothing_is_drawn_outside) {
+  for (const auto& [Width, Height] : {std::pair{19, 5}, {12, 3}, {8, 2}, {3, 1}, {1, 1}}) {
+    SCOPED_TRACE(std::to_string(Width) + " x " + std::to_string(Height));
+    TerminalDisplay D;
+    D.Resize(Width, Height);
+    ScreenModel Tiny(Width, Height);
+    std::string Out;
+    D.Render(Blank(), Out);
+    Tiny.Feed(Out);
+    EXPECT_TRUE(Tiny.Unexpected.empty()) << Tiny.Unexpected.front();
+    EXPECT_NE(Tiny.RowText(0).find_first_not_of(' '), std::string::npos) << "something said";
+  }
 }
 
 TEST_F(Display, invalidate_draws_everything_again) {
