@@ -37,7 +37,20 @@ TerminalFrontEnd::Options TerminalFrontEnd::Options::FromEnvironment(std::string
     Described = C->Colours;
   const char* ColourTerm = std::getenv("COLORTERM");
   O.Colours = ColoursOf(Described, ColourTerm != nullptr ? ColourTerm : "");
+  // GNU screen names its session in STY; tmux started inside it sets TMUX and is the one
+  // the program talks to.
+  const auto Set = [](const char* Name) {
+    const char* V = std::getenv(Name);
+    return V != nullptr && *V != '\0';
+  };
+  O.InGnuScreen = Set("STY") && !Set("TMUX");
   return O;
+}
+
+std::string TerminalFrontEnd::GnuScreenNote(const std::string& Program) {
+  return Program +
+         ": GNU screen keeps the shell's screen only with 'altscreen on' (~/.screenrc)\n" +
+         Program + ": GNU screen holds a lone Escape back until the next key or mouse move\n";
 }
 
 TerminalDisplay::Colours TerminalFrontEnd::ColoursOf(std::optional<int> Described,
@@ -83,7 +96,9 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, int In, int
 }
 
 TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, const Options& O)
-    : M(Owner), Display(O.Colours, O.Program, O.Glyphs) {
+    : M(Owner),
+      Note(O.InGnuScreen ? GnuScreenNote(O.Program) : std::string()),
+      Display(O.Colours, O.Program, O.Glyphs) {
   const auto Now = Clock::now();
   NextRead = Now;
   NextFrame = Now;
@@ -101,7 +116,13 @@ void TerminalFrontEnd::OnExit() { Restore(); }
 void TerminalFrontEnd::Restore() {
   // The host has no PC speaker to keep sounding: a tone ends with the program's terminal.
   M.NoSound();
+  const bool Held = Host.Active();
   Host.Restore();
+  if (Held && !Note.empty()) {
+    // After the terminal is back, so it stays on the screen the shell shows.
+    [[maybe_unused]] const ssize_t N = ::write(STDERR_FILENO, Note.data(), Note.size());
+    Note.clear();
+  }
 }
 
 void TerminalFrontEnd::OnService(Service Kind) {

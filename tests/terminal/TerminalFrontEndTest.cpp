@@ -252,6 +252,29 @@ TEST(TerminalFrontEndOpen, the_installed_descriptions_decide_the_colours) {
   std::filesystem::remove_all(Root);
 }
 
+TEST(TerminalFrontEndOpen, gnu_screen_is_known_by_its_session_unless_tmux_runs_inside_it) {
+  struct Case {
+    const char* Sty;
+    const char* Tmux;
+    bool InGnuScreen;
+  };
+  const Case Cases[] = {
+      {"4242.pts-1.host", nullptr, true},
+      {"4242.pts-1.host", "", true},
+      {"4242.pts-1.host", "/tmp/tmux-0/default,99,0", false},
+      {"", nullptr, false},
+      {nullptr, nullptr, false},
+      {nullptr, "/tmp/tmux-0/default,99,0", false},
+  };
+  for (const Case& C : Cases) {
+    const Setting Sty("STY", C.Sty);
+    const Setting Tmux("TMUX", C.Tmux);
+    EXPECT_EQ(TerminalFrontEnd::Options::FromEnvironment("mousetest").InGnuScreen, C.InGnuScreen)
+        << (C.Sty ? C.Sty : "no STY") << ", " << (C.Tmux ? C.Tmux : "no TMUX");
+  }
+  EXPECT_FALSE(TerminalFrontEnd::Options{}.InGnuScreen);
+}
+
 TEST_F(FrontEnd, attaches_and_draws_the_screen_at_the_first_pass) {
   EXPECT_EQ(PC.AttachedFrontEnd(), Terminal.get());
   PC.VideoMemory()[0] = 0xC9;
