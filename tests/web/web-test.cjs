@@ -570,9 +570,12 @@ async function run(browser) {
       await waitTop('line 000');
       for (let r = 2; r <= 24; r++) expect((await text(r)) === `line ${String(r - 2).padStart(3, '0')}`, `row ${r}`);
       expect((await row(1)).includes(`${path.basename(file)} - 100 lines, sorted`), `title "${await row(1)}"`);
-      for (const [key, top] of [['ArrowDown', 'line 001'], ['PageDown', 'line 024'], ['End', 'line 077'],
-        ['ArrowUp', 'line 076'], ['PageUp', 'line 053'], ['Home', 'line 000']]) {
+      // Home and End scroll sideways; with Ctrl they go to the first and last lines.
+      for (const [key, top, ctrl] of [['ArrowDown', 'line 001'], ['PageDown', 'line 024'], ['End', 'line 077', true],
+        ['ArrowUp', 'line 076'], ['PageUp', 'line 053'], ['Home', 'line 000', true]]) {
+        if (ctrl) await page.keyboard.down('Control');
         await page.keyboard.press(key);
+        if (ctrl) await page.keyboard.up('Control');
         await waitTop(top);
       }
       // The scroll bar's down arrow, in the last column of row 24, then its up arrow.
