@@ -299,6 +299,7 @@ void PointerListObjectType::ReleaseItem(Word Index) {
   Pc().Heap().Release(GetPointer(Index), ItemDataSize);
   SetReference(Index, 0);
   --ItemCount;
+  NoteElementsChanged(this);
 }
 
 Word PointerListObjectType::HighestOccupied() const {

@@ -120,7 +120,8 @@ TEST_F(TypedViewTest, a_hash_table_refuses_a_key_it_holds_and_sorting_through_th
   auto Keys = TypedView<Long, HashTableObjectType>::Of(Set);
   EXPECT_TRUE(Keys.Add(40));
   EXPECT_FALSE(Keys.Add(40));
-  EXPECT_FALSE(Keys.Sort());
+  // The hash table's own view has no Sort; the plain interface's refuses one.
+  EXPECT_FALSE(TypedView<Long>::Of(Set).Sort());
   EXPECT_TRUE(Keys.Contains(40));
   EXPECT_FALSE(Keys.Contains(41));
 }
