@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "containers/CollectionObjectType.h"
-#include "containers/IteratorChecks.h"
 #include "containers/FastPath.h"
+#include "containers/IteratorChecks.h"
 #include "io/MemoryBlockObjectType.h"
 
 class ArrayListObjectType : public CollectionObjectType {

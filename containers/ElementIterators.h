@@ -39,8 +39,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "containers/CollectionObjectType.h"

@@ -61,13 +61,13 @@
 #include "containers/ElementOrder.h"
 #include "containers/FastPath.h"
 #include "containers/HashTableObjectType.h"
-#include "containers/PriorityQueueListObjectType.h"
-#include "containers/VirtualListObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/PriorityQueueListObjectType.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "containers/TextObjectType.h"
+#include "containers/VirtualListObjectType.h"
 #include "containers/WholeStream.h"
 
 // The iterator of a view of collections of type C (const or not).
@@ -110,8 +110,7 @@ class TypedView {
   static constexpr bool Positional = !OwnOrder && !HashTable;
   // Kinds that may lend their block as a span: an array list or virtual list.
   static constexpr bool Lends = std::derived_from<Kind, ArrayListObjectType> &&
-                                !std::derived_from<Kind, PointerListObjectType> &&
-                                !PriorityQueue;
+                                !std::derived_from<Kind, PointerListObjectType> && !PriorityQueue;
   using Lent = std::conditional_t<Changing, T, const T>;
 
  public:
@@ -180,15 +179,15 @@ class TypedView {
     return Run([&] { Seen->Add(&Value); });
   }
   // Value right after element After; After 0 in front where the collection allows it.
-  [[nodiscard]] bool Insert(const T& Value, Word After) requires(Changing && Positional) {
+  [[nodiscard]] bool Insert(const T& Value, Word After) requires(Changing&& Positional) {
     if (RefusedHere(Placeable())) return false;
     return Run([&] { Seen->Insert(&Value, After); });
   }
-  [[nodiscard]] bool Put(Word Index, const T& Value) requires(Changing && Positional) {
+  [[nodiscard]] bool Put(Word Index, const T& Value) requires(Changing&& Positional) {
     if (RefusedHere(Placeable())) return false;
     return Run([&] { Seen->PutItem(Index, &Value); });
   }
-  [[nodiscard]] bool Delete(Word Index) requires(Changing && Positional) {
+  [[nodiscard]] bool Delete(Word Index) requires(Changing&& Positional) {
     return Run([&] { Seen->Delete(Index); });
   }
   [[nodiscard]] bool Clear() requires Changing {
@@ -197,12 +196,12 @@ class TypedView {
   // By T's operator<, or by Less (a strict weak order on T); Order and Method as the
   // collection's Sort takes them. Refused where the collection cannot be sorted.
   [[nodiscard]] bool Sort(Byte Order = OrderAscending,
-                          Byte Method = SortByMerge) requires(Changing && Positional) {
+                          Byte Method = SortByMerge) requires(Changing&& Positional) {
     return SortBy(ByOperatorLess{}, Order, Method);
   }
   template <class Less>
   [[nodiscard]] bool SortBy(const Less& By, Byte Order = OrderAscending,
-                            Byte Method = SortByMerge) requires(Changing && Positional) {
+                            Byte Method = SortByMerge) requires(Changing&& Positional) {
     if (Seen == nullptr || RefusedHere(Seen->CanSort())) return false;
     ElementOrder ByValue = ElementOrder::Of<T>(By);
     // The collection's merge takes the right-hand run first on a tie; this takes the left.
@@ -214,7 +213,7 @@ class TypedView {
   }
   // The collection's raw Sort: by the elements' bytes.
   [[nodiscard]] bool SortBytes(Byte Order = OrderAscending,
-                               Byte Method = SortByMerge) requires(Changing && Positional) {
+                               Byte Method = SortByMerge) requires(Changing&& Positional) {
     if (Seen == nullptr || RefusedHere(Seen->CanSort())) return false;
     return Run([&] { Seen->Sort(Order, Method); });
   }
@@ -246,10 +245,10 @@ class TypedView {
   std::optional<T> Top() const requires(PriorityQueue || Stack) { return Read(1); }
   // A queue: Value as the newest; the oldest, handed out (or moved to the front when the
   // queue is circular) or left. Nothing when empty.
-  [[nodiscard]] bool Enqueue(const T& Value) requires(Changing && Queue) {
+  [[nodiscard]] bool Enqueue(const T& Value) requires(Changing&& Queue) {
     return Run([&] { Seen->Enqueue(&Value); });
   }
-  [[nodiscard]] std::optional<T> Dequeue() requires(Changing && Queue) {
+  [[nodiscard]] std::optional<T> Dequeue() requires(Changing&& Queue) {
     if (empty()) return std::nullopt;
     std::array<std::byte, sizeof(T)> Bytes;
     if (!Run([&] { Seen->Dequeue(Bytes.data()); })) return std::nullopt;
@@ -262,7 +261,7 @@ class TypedView {
     const Word At = Find(Key, 0);
     return At != 0 ? Read(At) : std::nullopt;
   }
-  [[nodiscard]] bool Delete(const T& Key) requires(Changing && HashTable) {
+  [[nodiscard]] bool Delete(const T& Key) requires(Changing&& HashTable) {
     if (!Contains(Key)) return false;
     return Run([&] { Seen->Remove(&Key); });
   }

@@ -1,4 +1,5 @@
-// A stack takes its elements on top through Push: the Add of the positional kinds is not on its view.
+// A stack takes its elements on top through Push: the Add of the positional kinds is not on its
+// view.
 #include "containers/StackObjectType.h"
 #include "containers/TypedView.h"
 

@@ -52,14 +52,18 @@ static_assert(
 
 // Which operations each kind's view offers.
 template <class V>
-concept Adds = requires(V View, typename V::value_type E) { View.Add(E); };
+concept Adds = requires(V View, typename V::value_type E) {
+  View.Add(E);
+};
 template <class V>
 concept Places = requires(V View, typename V::value_type E) {
   View.Insert(E, Word{1});
   View.Put(Word{1}, E);
 };
 template <class V>
-concept Sorts = requires(V View) { View.Sort(); };
+concept Sorts = requires(V View) {
+  View.Sort();
+};
 template <class V>
 concept Pushes = requires(V View, typename V::value_type E) {
   View.Push(E);
@@ -78,7 +82,9 @@ concept Finds = requires(V View, typename V::value_type E) {
   View.Delete(E);
 };
 template <class V>
-concept ReadsAt = requires(V View) { View.Get(Word{1}); };
+concept ReadsAt = requires(V View) {
+  View.Get(Word{1});
+};
 using PQView = TypedView<Long, PriorityQueueListObjectType>;
 using StackView = TypedView<Long, StackObjectType>;
 using QueueView = TypedView<Long, QueueObjectType>;
@@ -86,8 +92,7 @@ using HashView = TypedView<Long, HashTableObjectType>;
 using ListView = TypedView<Long, LinkedListObjectType>;
 static_assert(Pushes<PQView> && !Adds<PQView> && !Places<PQView> && !Sorts<PQView>);
 static_assert(Pushes<StackView> && !Adds<StackView> && !Places<StackView> && !Sorts<StackView>);
-static_assert(Enqueues<QueueView> && !Adds<QueueView> && !Places<QueueView> &&
-              !Sorts<QueueView>);
+static_assert(Enqueues<QueueView> && !Adds<QueueView> && !Places<QueueView> && !Sorts<QueueView>);
 static_assert(Finds<HashView> && Adds<HashView> && !Places<HashView> && !Sorts<HashView> &&
               !ReadsAt<HashView>);
 static_assert(Adds<ListView> && Places<ListView> && Sorts<ListView> && !Pushes<ListView> &&
@@ -326,7 +331,8 @@ TEST_F(TypedOrderTest, a_plain_view_refuses_what_the_kind_would_not_take) {
     Stack.Add(&V);
     Queue.Enqueue(&V);
   }
-  for (CollectionObjectType* C : std::initializer_list<CollectionObjectType*>{&Heap, &Stack, &Queue}) {
+  for (CollectionObjectType* C :
+       std::initializer_list<CollectionObjectType*>{&Heap, &Stack, &Queue}) {
     const std::vector<Byte> Before = Stored(*C);
     auto Plain = ViewOf<Long>(*C);
     EXPECT_FALSE(Plain.Sort()) << C->TypeName().Str();
@@ -370,9 +376,9 @@ void ExpectStringViewsWhole() {
   for (const std::string_view& V : Plain) Walked.push_back(V);
   ASSERT_EQ(Walked.size(), Views.size());
   for (const std::string_view V : Views) {
-    EXPECT_NE(std::ranges::find_if(Walked, [&](std::string_view W) {
-                return W.data() == V.data() && W.size() == V.size();
-              }),
+    EXPECT_NE(std::ranges::find_if(
+                  Walked,
+                  [&](std::string_view W) { return W.data() == V.data() && W.size() == V.size(); }),
               Walked.end());
   }
   auto Own = ViewOf<std::string_view>(C);
@@ -383,10 +389,9 @@ void ExpectStringViewsWhole() {
 
 template <class Kind>
 class StringViewElements : public ContainerTest {};
-using Kinds =
-    testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
-                   PriorityQueueListObjectType, HashTableObjectType, StructureObjectType,
-                   LinkedListObjectType, StackObjectType, QueueObjectType>;
+using Kinds = testing::Types<ArrayListObjectType, VirtualListObjectType, PointerListObjectType,
+                             PriorityQueueListObjectType, HashTableObjectType, StructureObjectType,
+                             LinkedListObjectType, StackObjectType, QueueObjectType>;
 TYPED_TEST_SUITE(StringViewElements, Kinds);
 
 TYPED_TEST(StringViewElements, a_view_of_string_view_reads_each_element_whole) {
