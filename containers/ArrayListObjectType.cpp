@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "containers/ElementScratch.h"
+#include "containers/ElementOrder.h"
 #include "containers/ElementSort.h"
 #include "containers/VirtualListObjectType.h"
 #include "containers/StreamWords.h"
@@ -99,6 +100,7 @@ void ArrayListObjectType::Clear() {
   }
   First = 1;
   Last = 0;
+  NoteElementsChanged(this);
   Storage.ZeroFill();
   AdjustCapacity();
 }
@@ -142,6 +144,7 @@ void ArrayListObjectType::AddThroughTable(const void* Data) {
   }
   if (Room > Last) {
     ++Last;
+    NoteElementsChanged(this);
     std::memmove(Position(Last), Data, ElementSize);
   } else {
     Error();
@@ -218,6 +221,7 @@ void ArrayListObjectType::Delete(Word Index) {
   } else {
     --Last;
   }
+  NoteElementsChanged(this);
   Pack();
   AdjustCapacity();
 }
@@ -285,7 +289,13 @@ void ArrayListObjectType::Sort(Byte Order, Byte Method) {
   auto* const Scratch =
       OnHeap ? static_cast<Byte*>(Pc().Heap().Allocate(Room)) : Small.data();
   const bool Descending = Order == OrderDescending;
-  if (Merging) {
+  // An order in force (a typed view's) decides in place of the bytes.
+  const ElementOrder* ByValue = ElementOrderFor(ElementSize);
+  if (ByValue != nullptr && Merging) {
+    MergeSortElements(Position(1), N, *ByValue, Descending, Scratch);
+  } else if (ByValue != nullptr) {
+    QuickSortElements(Position(1), N, *ByValue, Descending, Scratch);
+  } else if (Merging) {
     MergeSortElements(Position(1), N, ElementSize, Descending, Scratch);
   } else {
     QuickSortElements(Position(1), N, ElementSize, Descending, Scratch);
@@ -320,6 +330,7 @@ bool ArrayListObjectType::IsValidIndex(Word Index) const {
 void ArrayListObjectType::SetRange(Word NewFirst, Word NewLast) {
   First = NewFirst;
   Last = NewLast;
+  NoteElementsChanged(this);
 }
 
 void ArrayListObjectType::Resize(Word NewCapacity) {
@@ -344,6 +355,7 @@ void ArrayListObjectType::Resize(Word NewCapacity) {
   // back later by the list alone.
   Storage.Done();
   Storage.InitAlias(&NewStorage);
+  NoteElementsChanged(this);
 }
 
 bool ArrayListObjectType::IsOccupied(Word Index) const {
@@ -367,6 +379,7 @@ void ArrayListObjectType::ShiftItems(Word Index, Long N) {
     MovePositions(Index, Index + N, Hi - Index + 1);
     ZeroPositions(Index, N);
     Last = static_cast<Word>(Hi + N);
+    NoteElementsChanged(this);
   } else if (N < 0) {
     const Long Gap = -N;
     if (Index < Lo - 1 || Index > Hi || Lo - Gap < 1) {
@@ -376,6 +389,7 @@ void ArrayListObjectType::ShiftItems(Word Index, Long N) {
     MovePositions(Lo, Lo - Gap, Index - Lo + 1);
     ZeroPositions(Index - Gap + 1, Gap);
     First = static_cast<Word>(Lo - Gap);
+    NoteElementsChanged(this);
   }
 }
 

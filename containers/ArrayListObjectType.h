@@ -16,6 +16,7 @@
 
 #include "containers/CollectionObjectType.h"
 #include "containers/FastPath.h"
+#include "containers/IteratorChecks.h"
 #include "io/MemoryBlockObjectType.h"
 
 class ArrayListObjectType : public CollectionObjectType {
@@ -123,6 +124,7 @@ class ArrayListObjectType : public CollectionObjectType {
     const Word At = Last;
     if (At >= Positions) return false;
     Last = static_cast<Word>(At + 1);
+    NoteElementsChanged(this);
     CopyElement(Base + std::size_t{At} * ElementSize, Data, ElementSize);
     return true;
   }

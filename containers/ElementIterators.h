@@ -20,46 +20,59 @@
 // is, by every operation that adds, removes or moves items (Add, Delete, Remove, Rehash,
 // Resize, Sort). Element values seen through any of them change with Put and Sort.
 //
-// A debug build (NDEBUG not set) stops with run-time error 201 where it sees an invalidated
-// iterator used: an array or position iterator remembers the count and the address of the
-// first element when it was made, a node iterator checks that its node is still linked both
-// ways. Nothing is kept in the collection for it, so the collection's fields, equality and
-// stream form do not change, and changes made through the raw operations are seen too.
+// A checked build (TOOLBOX_CHECKED_ITERATORS, IteratorChecks) stops with run-time error 201
+// where it sees an invalidated iterator used: an array or position iterator remembers its
+// collection's count, its first element's address and its count of changes when it was
+// made, so a Delete followed by an Add is seen even where the count and the block are as
+// they were; a node iterator checks that its node is still linked both ways. Nothing is kept
+// in the collection for it, so the collection's fields, equality and stream form do not
+// change, and changes made through the raw operations are seen too. The choice is fixed
+// when the toolbox is configured, so an iterator has one layout in the library and in every
+// program built on it.
+//
+// Every iterator is a standard one of its category (an ArrayIterator is contiguous), and
+// reads exactly sizeof(T) bytes of its element as a T; a text's lines are read by the
+// text's own line reading, TextLineRead, which TextLines names.
 //
 //   for (const Long& X : ViewOf<Long>(List)) Sum += X;   // an ArrayIterator walk
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "containers/CollectionObjectType.h"
+#include "containers/IteratorChecks.h"
 #include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "platform/Machine.h"
 
-// How an element's bytes read as the value an iterator hands out: a T in place, or, for a
-// text's lines, the characters of the short string as a string_view.
+// How an element's bytes read as the value an iterator hands out: the sizeof(T) bytes of a
+// T in place, whatever T is.
 template <class T>
 struct ElementRead {
+  using Value = T;
   using Reference = const T&;
-  static Reference Of(const void* Bytes) { return *static_cast<const T*>(Bytes); }
+  static Reference Of(const void* Bytes) noexcept { return *static_cast<const T*>(Bytes); }
 };
-template <>
-struct ElementRead<std::string_view> {
+// A text's line: the characters of its short string, as many as its length byte says.
+struct TextLineRead {
+  using Value = std::string_view;
   using Reference = std::string_view;
   // An element without data (the empty line) has no bytes.
-  static Reference Of(const void* Bytes) {
+  static Reference Of(const void* Bytes) noexcept {
     if (Bytes == nullptr) return {};
     const auto* B = static_cast<const char*>(Bytes);
     return {B + 1, static_cast<unsigned char>(B[0])};
   }
 };
 
-// In a debug build, run-time error 201 unless Holds: an iterator used after it was
-// invalidated. Nothing in a release build.
-inline void CheckIteratorUse([[maybe_unused]] bool Holds) {
-#ifndef NDEBUG
+// In a checked build, run-time error 201 unless Holds: an iterator used after it was
+// invalidated. Nothing otherwise.
+inline void CheckIteratorUse([[maybe_unused]] bool Holds) noexcept {
+#if TOOLBOX_CHECKED_ITERATORS
   if (!Holds) platform::RunError(201);
 #endif
 }
@@ -67,24 +80,28 @@ inline void CheckIteratorUse([[maybe_unused]] bool Holds) {
 template <class T>
 class ArrayIterator {
  public:
-  using iterator_concept = std::random_access_iterator_tag;
+  using iterator_concept = std::contiguous_iterator_tag;
   using iterator_category = std::random_access_iterator_tag;
   using value_type = T;
   using difference_type = std::ptrdiff_t;
   using reference = const T&;
   using pointer = const T*;
+  using element_type = const T;
 
   ArrayIterator() = default;
   // The elements of C from Element on; Element is the address of C's first element.
   ArrayIterator(const CollectionObjectType* C, const T* First) : Element(First) {
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     Of = C;
     MadeCount = C != nullptr ? C->Count() : Word{0};
     MadeFirst = C != nullptr && MadeCount > 0 ? C->GetPointer(C->FirstWalkIndex()) : nullptr;
+    MadeChanges = ElementChanges(C);
 #else
     (void)C;
 #endif
   }
+  // The element's address, unchecked, as std::to_address takes it (an end too).
+  pointer Address() const noexcept { return Element; }
 
   reference operator*() const {
     Check();
@@ -98,78 +115,89 @@ class ArrayIterator {
     Check();
     return Element[N];
   }
-  ArrayIterator& operator++() {
+  ArrayIterator& operator++() noexcept {
     ++Element;
     return *this;
   }
-  ArrayIterator operator++(int) {
+  ArrayIterator operator++(int) noexcept {
     ArrayIterator Was = *this;
     ++Element;
     return Was;
   }
-  ArrayIterator& operator--() {
+  ArrayIterator& operator--() noexcept {
     --Element;
     return *this;
   }
-  ArrayIterator operator--(int) {
+  ArrayIterator operator--(int) noexcept {
     ArrayIterator Was = *this;
     --Element;
     return Was;
   }
-  ArrayIterator& operator+=(difference_type N) {
+  ArrayIterator& operator+=(difference_type N) noexcept {
     Element += N;
     return *this;
   }
-  ArrayIterator& operator-=(difference_type N) {
+  ArrayIterator& operator-=(difference_type N) noexcept {
     Element -= N;
     return *this;
   }
-  friend ArrayIterator operator+(ArrayIterator I, difference_type N) { return I += N; }
-  friend ArrayIterator operator+(difference_type N, ArrayIterator I) { return I += N; }
-  friend ArrayIterator operator-(ArrayIterator I, difference_type N) { return I -= N; }
-  friend difference_type operator-(const ArrayIterator& A, const ArrayIterator& B) {
+  friend ArrayIterator operator+(ArrayIterator I, difference_type N) noexcept { return I += N; }
+  friend ArrayIterator operator+(difference_type N, ArrayIterator I) noexcept { return I += N; }
+  friend ArrayIterator operator-(ArrayIterator I, difference_type N) noexcept { return I -= N; }
+  friend difference_type operator-(const ArrayIterator& A, const ArrayIterator& B) noexcept {
     return A.Element - B.Element;
   }
-  friend bool operator==(const ArrayIterator& A, const ArrayIterator& B) {
+  friend bool operator==(const ArrayIterator& A, const ArrayIterator& B) noexcept {
     return A.Element == B.Element;
   }
-  friend auto operator<=>(const ArrayIterator& A, const ArrayIterator& B) {
+  friend auto operator<=>(const ArrayIterator& A, const ArrayIterator& B) noexcept {
     return A.Element <=> B.Element;
   }
 
  private:
   void Check() const {
-#ifndef NDEBUG
-    // The count and the block as they were: nothing added, removed or moved since.
+#if TOOLBOX_CHECKED_ITERATORS
+    // The count, the block and the changes as they were: nothing added, removed or moved.
     CheckIteratorUse(Of != nullptr && Of->Count() == MadeCount && MadeCount > 0 &&
-                     Of->GetPointer(Of->FirstWalkIndex()) == MadeFirst);
+                     Of->GetPointer(Of->FirstWalkIndex()) == MadeFirst &&
+                     ElementChanges(Of) == MadeChanges);
 #endif
   }
 
   const T* Element = nullptr;
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
   const CollectionObjectType* Of = nullptr;
   Word MadeCount = 0;
   const void* MadeFirst = nullptr;
+  std::uint32_t MadeChanges = 0;
 #endif
 };
 
+// std::to_address of an ArrayIterator: its element's address, for an end as well.
 template <class T>
+struct std::pointer_traits<ArrayIterator<T>> {
+  using pointer = ArrayIterator<T>;
+  using element_type = const T;
+  using difference_type = std::ptrdiff_t;
+  static const T* to_address(const pointer& I) noexcept { return I.Address(); }
+};
+
+template <class T, class Read = ElementRead<T>>
 class NodeIterator {
  public:
   using iterator_concept = std::bidirectional_iterator_tag;
   using iterator_category = std::bidirectional_iterator_tag;
   using value_type = T;
   using difference_type = std::ptrdiff_t;
-  using reference = typename ElementRead<T>::Reference;
+  using reference = typename Read::Reference;
 
   NodeIterator() = default;
   // At Node, an element node of a structure, or at its tail marker, the end.
-  explicit NodeIterator(NodeObjectType* At) : Node(At) {}
+  explicit NodeIterator(NodeObjectType* At) noexcept : Node(At) {}
 
   reference operator*() const {
     Check();
-    return ElementRead<T>::Of(Node->GetPointer(0));
+    return Read::Of(Node->GetPointer(0));
   }
   NodeIterator& operator++() {
     Check();
@@ -191,11 +219,13 @@ class NodeIterator {
     --*this;
     return Was;
   }
-  friend bool operator==(const NodeIterator& A, const NodeIterator& B) { return A.Node == B.Node; }
+  friend bool operator==(const NodeIterator& A, const NodeIterator& B) noexcept {
+    return A.Node == B.Node;
+  }
 
  private:
   void Check() const {
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     // A node that has gone was unlinked by its Done: both links are null then. A node in a
     // chain has a neighbour on either side (a marker at the ends), each linking back to it.
     const NodeObjectType* Next = Node != nullptr ? Node->GetNext() : nullptr;
@@ -224,8 +254,9 @@ class PositionIterator {
   explicit PositionIterator(const CollectionObjectType* C)
       : Of(C), Left(C != nullptr ? C->Count() : Word{0}) {
     Index = Left > 0 ? C->FirstWalkIndex() : Word{0};
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     MadeCount = Left;
+    MadeChanges = ElementChanges(C);
 #endif
   }
 
@@ -244,23 +275,24 @@ class PositionIterator {
     ++*this;
     return Was;
   }
-  friend bool operator==(const PositionIterator& A, const PositionIterator& B) {
+  friend bool operator==(const PositionIterator& A, const PositionIterator& B) noexcept {
     return A.Index == B.Index;
   }
 
  private:
   void Check() const {
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     CheckIteratorUse(Of != nullptr && Index != 0 && Of->Count() == MadeCount &&
-                     Of->GetPointer(Index) != nullptr);
+                     Of->GetPointer(Index) != nullptr && ElementChanges(Of) == MadeChanges);
 #endif
   }
 
   const CollectionObjectType* Of = nullptr;
   Word Left = 0;
   Word Index = 0;
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
   Word MadeCount = 0;
+  std::uint32_t MadeChanges = 0;
 #endif
 };
 

@@ -322,6 +322,7 @@ void PointerListObjectType::ReleaseItem(Word Index) {
   Pc().Heap().Release(GetPointer(Index), ItemDataSize);
   SetReference(Index, 0);
   --ItemCount;
+  NoteElementsChanged(this);
 }
 
 Word PointerListObjectType::HighestOccupied() const {

@@ -88,6 +88,7 @@ class PointerListObjectType : public VirtualListObjectType {
     if (Item == nullptr) return false;
     SetReference(At, Heap.FarReference(Item));
     ++ItemCount;
+    NoteElementsChanged(this);
     std::memmove(Item, Data, ItemDataSize);
     return true;
   }
