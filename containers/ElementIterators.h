@@ -228,10 +228,12 @@ class NodeIterator {
 #if TOOLBOX_CHECKED_ITERATORS
     // A node that has gone was unlinked by its Done: both links are null then. A node in a
     // chain has a neighbour on either side (a marker at the ends), each linking back to it.
-    const NodeObjectType* Next = Node != nullptr ? Node->GetNext() : nullptr;
-    const NodeObjectType* Prev = Node != nullptr ? Node->GetPrev() : nullptr;
-    CheckIteratorUse(Next != nullptr && Prev != nullptr && Next->GetPrev() == Node &&
-                     Prev->GetNext() == Node);
+    // The links are read as held, not through the table: a node that has gone is no longer
+    // a C++ object of its type, and its table pointer is not to be followed.
+    const NodeObjectType* Next = Node != nullptr ? Node->NextLink() : nullptr;
+    const NodeObjectType* Prev = Node != nullptr ? Node->PrevLink() : nullptr;
+    CheckIteratorUse(Next != nullptr && Prev != nullptr && Next->PrevLink() == Node &&
+                     Prev->NextLink() == Node);
 #endif
   }
 
