@@ -56,9 +56,18 @@ ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut) {
     Length = std::min(Got, MaxLineLength);
     Used = Length;
   }
+  // A stream that ends on a CR after at most 255 characters was cut inside a line end: the CR
+  // is that line end's, not the line's.
+  bool CutAfterCR = false;
+  if (!Ended && Got > 0 && Got <= MaxLineLength + 1 && Window[Got - 1] == LineEnd[0] &&
+      S->IsEOF()) {
+    Length = static_cast<Word>(Got - 1);
+    Used = Got;
+    CutAfterCR = true;
+  }
   if (Used < Got) S->Seek(S->GetPos() - (Got - Used));
   // Every line a text stores ends in CR LF: one that runs into the end of the stream was cut.
-  Cut = Delivered && !Ended && S->IsEOF();
+  Cut = Delivered && !Ended && (CutAfterCR || S->IsEOF());
   std::memcpy(&Line[1], Window.data(), Length);
   Line.SetLength(Length);
   return Line;

@@ -68,5 +68,7 @@ class TextObjectType : public LinkedListObjectType {
 // a text stores. A line without CR LF before the end of the stream is the rest of it; a
 // longer one gives its first 255 characters and leaves the others for the next line.
 // Delivered is false when the stream moved no byte; Cut is true when the line runs into the
-// end of the stream without its CR LF, as no line a text stores does.
+// end of the stream without its CR LF, as no line a text stores does. A stream that ends on
+// a CR after at most 255 characters was cut between a line end's CR and LF: that CR is not
+// part of the line.
 ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut);
