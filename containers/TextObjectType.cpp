@@ -161,7 +161,14 @@ void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
     return;
   }
   bool Cut = false;
-  while (CanAdd() && Count > 0 && !S->IsEOF() && !Cut) {
+  // Up to Count: a stream that ends after a line's CR LF ends the load.
+  bool EndedBetween = false;
+  while (Count > 0 && !Cut) {
+    if (S->IsEOF()) {
+      EndedBetween = true;
+      break;
+    }
+    if (!CanAdd()) break;
     bool Delivered = false;
     const ShortString Line = ReadTextLine(S, Delivered, Cut);
     if (!Delivered) break;
@@ -169,9 +176,9 @@ void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
     Add(&Line);
     --Count;
   }
-  // As for every collection: lines left unread, for want of room or because the stream
-  // ended before them, are reported, and so is a line the stream ended inside.
-  if (Count > 0 || Cut) Error();
+  // As for every collection: lines left unread for want of room, or a stream that delivers
+  // nothing, are reported, and so is a line the stream ended inside.
+  if ((Count > 0 && !EndedBetween) || Cut) Error();
 }
 
 void TextObjectType::StoreItems(StreamObjectType* S) {

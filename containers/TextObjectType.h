@@ -42,9 +42,9 @@ class TextObjectType : public LinkedListObjectType {
   // Each string handed on padded to GetSize(0) bytes, which Other's Add takes whole.
   void AddAllTo(CollectionObjectType* Other) override;
   // Up to Count lines, each added as a string. A line longer than 255 characters goes on in
-  // the next element; reading stops when the stream delivers nothing. Fewer lines than
-  // Count, or a last line without its CR LF at the end of the stream, records Error; the
-  // lines read stay.
+  // the next element; reading stops when the stream delivers nothing. A stream that ends
+  // after a line's CR LF ends the load; fewer lines than Count for want of room, or a last
+  // line without its CR LF at the end of the stream, records Error. The lines read stay.
   void LoadItems(StreamObjectType* S, Word Count) override;
   // Every element as one line, an element without a string as an empty one.
   void StoreItems(StreamObjectType* S) override;

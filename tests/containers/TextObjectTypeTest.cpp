@@ -253,8 +253,9 @@ TEST_F(TextTest, the_streams_own_read_line_is_not_what_reads_the_lines) {
   S.Done();
 }
 
-// A load that ends before the count, or on a line the stream ends inside, keeps the lines it
-// read and records the error: a stream cut short never passes for a whole one.
+// A load of up to the caller's count keeps the lines it read; it records the error only for
+// a line the stream ends inside, so that a cut line never passes for a whole one. A stream
+// that ends after a line's CR LF ends the load without one.
 TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stream_ends) {
   struct Case {
     const char* Name;
@@ -262,12 +263,12 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
     Word Count;
     LineList Lines;
     std::size_t Left;  // bytes not read
-    bool Short;        // the stream ended before the count, or inside the last line read
+    bool Short;        // the stream ended inside the last line read
   };
   const Case Cases[] = {
       {"count reached first", "a\r\nb\r\nc\r\n", 2, {"a", "b"}, 3, false},
       {"count reached at the end of the stream", "a\r\nb\r\n", 2, {"a", "b"}, 0, false},
-      {"stream ends first", "a\r\nb\r\n", 5, {"a", "b"}, 0, true},
+      {"stream ends first", "a\r\nb\r\n", 5, {"a", "b"}, 0, false},
       {"a last line without its line end", "a\r\nlast", 5, {"a", "last"}, 0, true},
       {"a last line without its line end, the count reached",
        "a\r\nlast",
@@ -276,7 +277,7 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
        0,
        true},
       {"a last line without its LF", "a\r\nb\r", 2, {"a", "b"}, 0, true},
-      {"an empty stream", "", 3, {}, 0, true},
+      {"an empty stream", "", 3, {}, 0, false},
       {"an empty stream, count 0", "", 0, {}, 0, false},
       {"empty lines", "\r\n\r\n", 2, {"", ""}, 0, false},
       {"a line longer than 255 goes on in the next element",
