@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "containers/StringNodeObjectType.h"
 #include "io/StreamObjectType.h"
@@ -127,6 +128,17 @@ void TextObjectType::Insert(const void* Data, Word Index) {
   if (!Node->IsLinked()) Node->Free();
 }
 
+Word TextObjectType::IndexOf(const void* Data) const {
+  // A string node compares an element without data as less than any string, the empty one
+  // too; an empty line is such an element, and the empty string is what it holds.
+  if (Data == nullptr || *static_cast<const Byte*>(Data) != 0 || !IsReady())
+    return LinkedListObjectType::IndexOf(Data);
+  Long I = 1;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && I <= MaxSteps; N = N->GetNext(), ++I)
+    if (!N->HasData() || N->CompareData(Data, ElementSize, 0) == 0) return static_cast<Word>(I);
+  return 0;
+}
+
 void TextObjectType::AddAllFrom(CollectionObjectType* Other) {
   if (!IsValid(Other)) {
     Error();
@@ -218,6 +230,18 @@ ShortInt TextObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B) cons
   if (KeyA.Length() == 0 || KeyB.Length() == 0)
     return static_cast<ShortInt>((KeyA.Length() > 0) - (KeyB.Length() > 0));
   return LineA->CompareData(&KeyB, Count, Offset);
+}
+
+bool TextObjectType::HoldsLineEnd() const {
+  if (!IsReady()) return false;
+  Long Steps = 0;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Steps < MaxSteps;
+       N = N->GetNext(), ++Steps) {
+    if (!N->HasData()) continue;
+    const ShortString Line = StringIn(N->GetPointer(0), N->GetSize());
+    if (Line.View().find("\r\n") != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 NodeObjectType* TextObjectType::MakeLine(const void* Data) {

@@ -6,7 +6,7 @@
 // without data. Add and Insert take the address of a short string. The items are stored as
 // lines ended by CR LF, and every line a text stores, 255 characters included, is read
 // back whole. A string that itself holds CR LF is stored as two lines and comes back as
-// two elements.
+// two elements; TextLines refuses such a line, and StoreWhole a text that holds one.
 //
 //   TextObjectType T;
 //   T.Init();
@@ -36,6 +36,10 @@ class TextObjectType : public LinkedListObjectType {
   // A new string node right after element Index; Index 0 is refused.
   void Insert(const void* Data, Word Index) override;
 
+  // Slot 15: the structure's search, and the empty string finds an empty line, which is an
+  // element without data.
+  Word IndexOf(const void* Data) const override;
+
   // Slots 20 to 23.
   // Each element of Other read as a short string cut at that element's own bytes.
   void AddAllFrom(CollectionObjectType* Other) override;
@@ -54,6 +58,9 @@ class TextObjectType : public LinkedListObjectType {
   // itself against a short string, so the other line's key characters are handed to it as
   // one; a node holding none of the key is below one holding some.
   ShortInt CompareNodes(NodeObjectType* A, NodeObjectType* B) const override;
+
+  // Whether a line holds CR LF, which its stored form would split into two lines.
+  bool HoldsLineEnd() const;
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
