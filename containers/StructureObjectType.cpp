@@ -113,6 +113,13 @@ class SavedBytes {
   Byte* Data = nullptr;
 };
 
+// Whether Node holds what SetData was given. A string node cannot be refused its string and
+// keeps the empty one as no data, as Add makes it; any other node left without data was
+// refused its bytes.
+bool HoldsWhatWasSet(const NodeObjectType* Node) {
+  return Node->HasData() || dynamic_cast<const StringNodeObjectType*>(Node) != nullptr;
+}
+
 }  // namespace
 
 // Whether this structure's exact type is one of the toolbox's own structures that keeps the
@@ -321,7 +328,7 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
   }
   if (Settings->OrderMode == Unordered) {
     Node->SetData(Data, Node->HasData() ? Node->GetSize() : ElementSize);
-    if (!Node->HasData()) Error();
+    if (!HoldsWhatWasSet(Node)) Error();
     return;
   }
   // The element leaves the chain and comes back at the key position of its new bytes. The
@@ -1261,7 +1268,7 @@ void StructureObjectType::Reposition(NodeObjectType* Node, NodeObjectType* Befor
   const SavedBytes Old(Node);
   if (Old.Held()) {
     Node->SetData(Data, Node->HasData() ? Node->GetSize() : ElementSize);
-    NodeObjectType* P = Node->HasData() ? InsertPosition(Node) : nullptr;
+    NodeObjectType* P = HoldsWhatWasSet(Node) ? InsertPosition(Node) : nullptr;
     if (P != nullptr && (P == Head || IsElementNode(P))) {
       P->InsertAfter(Node);
       ChainChanged();
