@@ -40,6 +40,7 @@ void MemoryNodeObjectType::FreeExactly() {
   UnlinkByLinks();
   if (Block.HasData()) Block.Release();
   this->MemoryNodeObjectType::~MemoryNodeObjectType();
+  LinkStamp::Move();
   Pc().Heap().Release(this, sizeof(MemoryNodeObjectType));
 }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "containers/ChainIndex.h"
 #include "containers/ElementOrder.h"
 #include "containers/ElementScratch.h"
 #include "containers/FastPath.h"
@@ -44,6 +45,27 @@ using NodeWalk::IsPlainNode;
 using NodeWalk::NextOf;
 using NodeWalk::NodeKeeps;
 using NodeWalk::PrevOf;
+
+// The index of S's whole chain from Head to Tail: the one kept, or one made now by a walk
+// that notes every node, or extended from the nodes already noted; null when the chain is
+// not one an index stands for (a node that is not a memory node of the toolbox's own, a
+// link that does not lead back, more nodes than a walk may meet).
+ChainIndex* WholeIndexOf(const StructureObjectType* S, NodeObjectType* Head,
+                         const NodeObjectType* Tail, const NodeWalk::MemoryRun& Run) {
+  ChainIndex* I = ChainIndex::Of(S);
+  if (I != nullptr && I->Whole()) return I;
+  if (I == nullptr) I = &ChainIndex::Start(S, Head);
+  NodeObjectType* P = I->Size() > 0 ? I->At(I->Size() - 1) : Head;
+  for (;;) {
+    NodeObjectType* Next = P->ForwardLink();
+    if (Next == Tail) return I->End(Tail) ? I : nullptr;
+    if (I->Size() >= MaxSteps || !Run.Holds(Next) || !I->Note(Next)) {
+      ChainIndex::Drop();
+      return nullptr;
+    }
+    P = Next;
+  }
+}
 
 }  // namespace
 
@@ -261,11 +283,14 @@ void StructureObjectType::AddDirectly(const void* Data) {
     Error();
     return;
   }
+  // Making the node links nothing: the chain's index, where there is one, still holds after.
+  ChainIndex* Indexed = ChainIndex::Of(this);
   NodeObjectType* Node = MakeNode(Data);
   if (Node == nullptr) {
     Error();
     return;
   }
+  if (Indexed != nullptr) Indexed->Restamp();
   // InsertPosition's answer; unordered, the neighbour of a marker, which is a plain node.
   NodeObjectType* P = nullptr;
   bool Placed = false;
@@ -273,6 +298,9 @@ void StructureObjectType::AddDirectly(const void* Data) {
     P = Settings->AddAtEnd != 0 ? Tail->PrevLink() : Head;
     // A valid node or null: IsElementNode's validity test is answered.
     Placed = P == Head || (P != nullptr && P != Node && P != Tail && !IsPlainNode(P));
+    // Added at the end, the node joins the index there.
+    if (Indexed != nullptr && Indexed->Whole() && Settings->AddAtEnd != 0)
+      Indexed->NoteFound(Indexed->Size() - 1);
   } else {
     const KnownReady Ready(*this);
     P = StructureObjectType::InsertPosition(Node);
@@ -284,7 +312,11 @@ void StructureObjectType::AddDirectly(const void* Data) {
     return;
   }
   if (NodeKeeps<slot::InsertAfter, slot::GetNext>(P)) {
+    // The index made or kept on the way takes the node in where it was linked.
+    ChainIndex* I = ChainIndex::Of(this);
+    const std::uint64_t Before = LinkStamp::Now();
     P->LinkUnlinkedAfter(Node);
+    if (I != nullptr) I->Linked(P, Node, Before);
     NoteChainChange(1);
     return;
   }
@@ -458,11 +490,33 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
                                      ItemAction Action) {
   NodeObjectType* N = Start;
   const NodeWalk::MemoryRun Run(Head, Tail);
+  Long Steps = 0;
+  // The whole chain forwards, while its index holds: the nodes and the links between them are
+  // the ones the walks below would read. An action that changes a link, or walks another
+  // structure, hands the rest of the walk to them, from the node noted before it ran.
+  if (ChainIndex* I = ChainIndex::Of(this); I != nullptr && Forwards && Run.On() && I->Whole() &&
+                                            I->Size() > 0 && Start == I->At(0) &&
+                                            End == I->At(I->Size() - 1)) {
+    const std::uint64_t Seen = LinkStamp::Now();
+    const Long Size = I->Size();
+    for (;;) {
+      const auto* M = static_cast<const MemoryNodeObjectType*>(N);
+      NodeObjectType* Noted = Steps + 1 < Size ? I->At(Steps + 1) : Tail;
+      void* Data = M->HeldData();
+      bool Continue = true;
+      if (Data != nullptr) Action(Data, Continue);
+      if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
+      if (N == End) return nullptr;
+      N = Noted;
+      ++Steps;
+      if (LinkStamp::Now() != Seen || ChainIndex::Of(this) != I) break;
+    }
+  }
   // Over memory nodes the links are read as held; any other node takes the general step. One
   // loop for each direction, so that a step reads one link.
   const auto Walk = [&](auto Direction) -> void* {
     constexpr bool Ahead = decltype(Direction)::value;
-    for (Long Steps = 0; Steps < MaxSteps; ++Steps) {
+    for (; Steps < MaxSteps; ++Steps) {
       NodeObjectType* Noted = nullptr;
       void* Data = nullptr;
       if (Run.Holds(N)) {
@@ -483,7 +537,7 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
     return nullptr;
   };
   if (Run.On()) return Forwards ? Walk(std::true_type{}) : Walk(std::false_type{});
-  for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
+  for (; InChain(N) && Steps < MaxSteps; ++Steps) {
     // The link on, then the bytes: for a memory node both read at once.
     NodeObjectType* Noted = nullptr;
     void* Data = nullptr;
@@ -588,6 +642,15 @@ Word StructureObjectType::Count() const {
 }
 
 Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
+  // For the toolbox's own structures, whose first node is the one after Head, the last walk's
+  // findings while no link has changed since.
+  const bool Indexable = OwnTypeKeeps<slot::FirstNode>();
+  if (Indexable) {
+    if (const ChainIndex* I = ChainIndex::Of(this); I != nullptr && I->Whole()) {
+      if (I->Size() > 0) Last = I->At(I->Size() - 1);
+      return I->Size();
+    }
+  }
   // An element counts when a link leads on from it, as it does to the tail from the last.
   Long N = 0;
   NodeObjectType* P = FirstNode();
@@ -595,12 +658,17 @@ Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
   // last element, whose link leads to Tail, is the general walk's from where the run stopped.
   const NodeWalk::MemoryRun Run(Head, Tail);
   if (Run.On() && Run.Holds(P)) {
-    for (NodeObjectType* Next = P->ForwardLink(); N < MaxSteps && Run.Holds(Next);
-         Next = P->ForwardLink()) {
+    // The nodes are noted as they are counted; a chain that is not whole drops the notes.
+    ChainIndex* I = Indexable ? &ChainIndex::Start(this, Head) : nullptr;
+    if (I != nullptr && !I->Note(P)) I = nullptr;
+    NodeObjectType* Next = P->ForwardLink();
+    for (; N < MaxSteps && Run.Holds(Next); Next = P->ForwardLink()) {
       Last = P;
       P = Next;
       ++N;
+      if (I != nullptr && !I->Note(P)) I = nullptr;
     }
+    if (I != nullptr && (N >= MaxSteps || Next != Tail || !I->End(Tail))) ChainIndex::Drop();
   }
   for (; InChain(P) && N < MaxSteps; ++N) {
     NodeObjectType* Next = NextOf(P);
@@ -801,8 +869,33 @@ bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
   // from it.
   if (Index < 1 || ChainEmpty()) return false;
   Long Steps = Index;
+  // The chain's index answers what it holds and the walk goes on from its last node, noting
+  // the nodes it passes while they are memory nodes of the toolbox's own; a walk over
+  // anything else drops the index and goes on as before.
+  const NodeWalk::MemoryRun Run(Head, Tail);
+  ChainIndex* I = ChainIndex::Of(this);
+  if (I != nullptr) {
+    if (Index <= I->Size()) {
+      Node = I->At(Index - 1);
+      return Settings->LazyIndexCheck != 0 || NextOf(Node) != nullptr;
+    }
+    if (I->Whole()) return false;
+    if (I->Size() > 0) Node = I->At(I->Size() - 1);
+    Steps = Index - I->Size();
+  } else if (Run.On() && Node == Head) {
+    I = &ChainIndex::Start(this, Head);
+  }
   for (; Steps > 0; --Steps) {
     NodeObjectType* Next = NextOf(Node);
+    if (I != nullptr) {
+      if (Next == Tail) {
+        I->End(Tail);
+        I = nullptr;
+      } else if (!Run.Holds(Next) || !I->Note(Next)) {
+        ChainIndex::Drop();
+        I = nullptr;
+      }
+    }
     if (!InChain(Next)) break;
     Node = Next;
   }
@@ -1087,6 +1180,47 @@ class WalkMarks {
   // The links are read as held: a node the run holds is a valid element and a memory node.
   const NodeWalk::MemoryRun Run(Head, Tail);
   if (!Run.On()) return false;
+  // With the chain's index the probes read their nodes from it and nothing is walked. Only
+  // for a memory node of the toolbox's own, whose comparisons run no code of the user's that
+  // could reach the index meanwhile.
+  if (NodeWalk::AsMemoryNode(Node) != nullptr) {
+    if (ChainIndex* I = WholeIndexOf(this, Head, Tail, Run);
+        I != nullptr && I->Size() > 0 && I->Size() < MaxSteps - 1) {
+      const bool Ascending = Settings->OrderMode == OrderAscending;
+      Long Lo = 0;
+      Long Rem = I->Size();
+      Long Probe = 0;
+      NodeObjectType* M = nullptr;
+      while (Rem > 0) {
+        const Long H = (Rem + 1) / 2;
+        Probe = Lo + H - 1;
+        M = I->At(Probe);
+        const ShortInt C = CompareNodes(M, Node);
+        if (C == 0) {
+          Rem = 0;
+        } else if ((C > 0) == Ascending) {
+          Rem = H - 1;
+        } else {
+          Lo = Probe + 1;
+          Rem -= H;
+        }
+      }
+      Found = M;
+      if (IsInsertPoint(M, Node)) {
+        I->NoteFound(Probe);
+        return true;
+      }
+      NodeObjectType* Before = M->PrevLink();
+      if (Before != nullptr && IsInsertPoint(Before, Node)) {
+        Found = Before;
+        I->NoteFound(Probe - 1);
+        return true;
+      }
+      ErrorFromQuery();
+      Found = nullptr;
+      return true;
+    }
+  }
   NodeObjectType* F = Head->ForwardLink();
   NodeObjectType* B = Tail->BackLink();
   if (!Run.Holds(F) || !Run.Holds(B) || !B->LinksTo(Tail)) return false;

@@ -36,6 +36,7 @@ FieldVisitor& FieldVisitor::operator()(ObjectType& Embedded) {
 }
 
 bool ObjectType::Init() {
+  LinkStamp::Move();
   Link = &OwnDescriptor();
   ClearFields Clear;
   Fields(Clear);
@@ -43,6 +44,7 @@ bool ObjectType::Init() {
 }
 
 bool ObjectType::Create() {
+  LinkStamp::Move();
   Link = &OwnDescriptor();
   return true;
 }
@@ -60,6 +62,7 @@ void ObjectType::ReleaseStorage() {
   const auto Size = static_cast<std::size_t>(OwnDescriptor().InstanceSize);
   void* Storage = dynamic_cast<void*>(this);
   this->~ObjectType();
+  LinkStamp::Move();
   Pc().Heap().Release(Storage, Size);
 }
 
