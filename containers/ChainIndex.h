@@ -28,12 +28,14 @@ class ChainIndex {
   [[gnu::always_inline]] static ChainIndex* Of(const StructureObjectType* S) {
     return Kept.Owner == S && Kept.Stamp == LinkStamp::Now() ? &Kept : nullptr;
   }
-  // An empty index for S's chain from Head at the present stamp, in place of whatever was
-  // kept; the walk then notes each element it meets.
+  // An empty index for S's chain from Head, in place of whatever was kept; the walk then
+  // notes each element it meets. The stamp moves, so that a walk that reads an index knows
+  // by the stamp alone whether its nodes have changed.
   static ChainIndex& Start(const StructureObjectType* S, const NodeObjectType* Head) {
+    LinkStamp::Move();
     Kept.Owner = S;
     Kept.Stamp = LinkStamp::Now();
-    Kept.Nodes.clear();
+    Kept.Noted.clear();
     Kept.Complete = false;
     Kept.Found = NotFound;
     Kept.Head = Head;
@@ -49,7 +51,7 @@ class ChainIndex {
       Drop();
       return false;
     }
-    Nodes.push_back(N);
+    Noted.push_back(N);
     Last = N;
     return true;
   }
@@ -63,9 +65,11 @@ class ChainIndex {
 
   // Every element of the chain is noted.
   bool Whole() const { return Complete; }
-  Long Size() const { return static_cast<Long>(Nodes.size()); }
+  Long Size() const { return static_cast<Long>(Noted.size()); }
   // Element Position + 1.
-  NodeObjectType* At(Long Position) const { return Nodes[static_cast<std::size_t>(Position)]; }
+  NodeObjectType* At(Long Position) const { return Noted[static_cast<std::size_t>(Position)]; }
+  // The nodes in order; they stay where they are until the stamp next moves.
+  NodeObjectType* const* Nodes() const { return Noted.data(); }
 
   // The node found to link a new one after: element Position + 1, or Head for -1.
   void NoteFound(Long Position) { Found = Position; }
@@ -79,7 +83,7 @@ class ChainIndex {
       Drop();
       return;
     }
-    Nodes.insert(Nodes.begin() + (Found + 1), Node);
+    Noted.insert(Noted.begin() + (Found + 1), Node);
     Stamp = LinkStamp::Now();
     Found = NotFound;
   }
@@ -91,7 +95,7 @@ class ChainIndex {
 
   const StructureObjectType* Owner = nullptr;
   std::uint64_t Stamp = 0;
-  std::vector<NodeObjectType*> Nodes;
+  std::vector<NodeObjectType*> Noted;
   bool Complete = false;
   Long Found = NotFound;
   const NodeObjectType* Head = nullptr;

@@ -21,6 +21,7 @@
 #include "containers/StreamWords.h"
 #include "containers/StringNodeObjectType.h"
 #include "containers/TextObjectType.h"
+#include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
 
@@ -95,6 +96,23 @@ Word KeyBytesHeld(NodeObjectType* N, Word Offset, Word Length) {
   if (IsPlainNode(N) || !N->HasData()) return 0;
   const Word Size = N->GetSize();
   return Offset < Size ? std::min<Word>(Length, static_cast<Word>(Size - Offset)) : Word{0};
+}
+
+// CompareNodes of two valid memory nodes of the toolbox's own, in a structure that keeps it
+// and keeps its elements in key order, with the key at Offset, Length bytes long: the same
+// answer from the bytes they hold, without the calls through their tables. A's CompareData
+// (the element's, which the memory node keeps) compares its bytes from Offset on, at most as
+// many as B holds of the key, with those of B.
+static_assert(KeepsSlots<ElementObjectType, slot::CompareData>::In<MemoryNodeObjectType>);
+ShortInt CompareHeld(const MemoryNodeObjectType* A, const MemoryNodeObjectType* B, Word Offset,
+                     Word Length) {
+  const Word SizeA = A->HeldSize();
+  const Word SizeB = B->HeldSize();
+  const Word HeldA = Offset < SizeA ? std::min<Word>(Length, static_cast<Word>(SizeA - Offset)) : 0;
+  const Word HeldB = Offset < SizeB ? std::min<Word>(Length, static_cast<Word>(SizeB - Offset)) : 0;
+  if (HeldA == 0 || HeldB == 0) return static_cast<ShortInt>((HeldA > 0) - (HeldB > 0));
+  const Word Mine = std::min<Word>(HeldB, static_cast<Word>(SizeA - Offset));
+  return CompareBytes(A->HeldData() + Offset, Mine, B->HeldData() + Offset, HeldB);
 }
 
 // A node's bytes kept aside while it takes others: in a buffer of its own for the common
@@ -492,25 +510,31 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
   const NodeWalk::MemoryRun Run(Head, Tail);
   Long Steps = 0;
   // The whole chain forwards, while its index holds: the nodes and the links between them are
-  // the ones the walks below would read. An action that changes a link, or walks another
-  // structure, hands the rest of the walk to them, from the node noted before it ran.
-  if (ChainIndex* I = ChainIndex::Of(this); I != nullptr && Forwards && Run.On() && I->Whole() &&
-                                            I->Size() > 0 && Start == I->At(0) &&
-                                            End == I->At(I->Size() - 1)) {
+  // the ones the walks below would read. An action that moves the stamp (a link changed, or
+  // an index made anew) hands the rest of the walk to them, from the node noted before it ran;
+  // till then the index's nodes stay where they are.
+  if (const ChainIndex* I = ChainIndex::Of(this);
+      I != nullptr && Forwards && Run.On() && I->Whole() && I->Size() > 0 && Start == I->At(0) &&
+      End == I->At(I->Size() - 1)) {
     const std::uint64_t Seen = LinkStamp::Now();
-    const Long Size = I->Size();
-    for (;;) {
-      const auto* M = static_cast<const MemoryNodeObjectType*>(N);
-      NodeObjectType* Noted = Steps + 1 < Size ? I->At(Steps + 1) : Tail;
-      void* Data = M->HeldData();
-      bool Continue = true;
+    NodeObjectType* const* Nodes = I->Nodes();
+    const Long Last = I->Size() - 1;
+    bool Continue = true;
+    for (; Steps < Last; ++Steps) {
+      NodeObjectType* Noted = Nodes[Steps + 1];
+      void* Data = static_cast<const MemoryNodeObjectType*>(N)->HeldData();
       if (Data != nullptr) Action(Data, Continue);
       if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
-      if (N == End) return nullptr;
       N = Noted;
-      ++Steps;
-      if (LinkStamp::Now() != Seen || ChainIndex::Of(this) != I) break;
+      if (LinkStamp::Now() != Seen) break;
     }
+    // The last element, whose link leads to Tail: after it the walk ends either way.
+    if (Steps == Last) {
+      void* Data = static_cast<const MemoryNodeObjectType*>(N)->HeldData();
+      if (Data != nullptr) Action(Data, Continue);
+      return nullptr;
+    }
+    ++Steps;
   }
   // Over memory nodes the links are read as held; any other node takes the general step. One
   // loop for each direction, so that a step reads one link.
@@ -1187,6 +1211,14 @@ class WalkMarks {
     if (ChainIndex* I = WholeIndexOf(this, Head, Tail, Run);
         I != nullptr && I->Size() > 0 && I->Size() < MaxSteps - 1) {
       const bool Ascending = Settings->OrderMode == OrderAscending;
+      // The structure's own comparison of two memory nodes, from their bytes.
+      const bool Direct =
+          Settings->OrderMode != Unordered && IsValid(Node) && OwnTypeKeeps<slot::CompareNodes>();
+      const Word First = Settings->KeyFirst > 0 ? Word{Settings->KeyFirst} : Word{1};
+      const Word Last = std::max<Word>(Settings->KeyLast, First);
+      const auto Offset = static_cast<Word>(First - 1);
+      const auto Length = static_cast<Word>(Last - First + 1);
+      const auto* Key = static_cast<const MemoryNodeObjectType*>(Node);
       Long Lo = 0;
       Long Rem = I->Size();
       Long Probe = 0;
@@ -1195,7 +1227,9 @@ class WalkMarks {
         const Long H = (Rem + 1) / 2;
         Probe = Lo + H - 1;
         M = I->At(Probe);
-        const ShortInt C = CompareNodes(M, Node);
+        const ShortInt C =
+            Direct ? CompareHeld(static_cast<const MemoryNodeObjectType*>(M), Key, Offset, Length)
+                   : CompareNodes(M, Node);
         if (C == 0) {
           Rem = 0;
         } else if ((C > 0) == Ascending) {
