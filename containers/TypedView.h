@@ -173,6 +173,14 @@ class TypedView {
   // Changes: each answers whether the collection's operation went through. A refused one has
   // changed nothing and has set ContainerError (unless errors are switched off).
   [[nodiscard]] bool Add(const T& Value) requires(Changing && !OwnOrder) {
+    // An array list of the toolbox's own exact type with room after its last element takes
+    // the bytes there, as its Add would, and records no error: no flag to save and read.
+    if constexpr (std::derived_from<Kind, ArrayListObjectType> ||
+                  std::is_same_v<Kind, CollectionObjectType>) {
+      if (Seen != nullptr && ArrayListAddSlots::Among<ArrayListObjectType>(*Seen) &&
+          static_cast<ArrayListObjectType*>(Seen)->AddLive(&Value))
+        return true;
+    }
     if (RefusedHere(!std::is_base_of_v<Kind, PriorityQueueListObjectType> ||
                     !Is<PriorityQueueListObjectType>()))
       return false;
