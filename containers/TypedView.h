@@ -61,6 +61,7 @@
 #include "containers/ElementOrder.h"
 #include "containers/FastPath.h"
 #include "containers/HashTableObjectType.h"
+#include "containers/LinkedListObjectType.h"
 #include "containers/PointerListObjectType.h"
 #include "containers/PriorityQueueListObjectType.h"
 #include "containers/QueueObjectType.h"
@@ -325,6 +326,12 @@ class TypedView {
   std::optional<T> Read(Word Index) const {
     if (Seen == nullptr) return std::nullopt;
     std::array<std::byte, sizeof(T)> Bytes;
+    if constexpr (std::derived_from<Kind, LinkedListObjectType>) {
+      // A list of the toolbox's own walks from its cached position, as its GetItem does.
+      const auto Got = Seen->GetLive(Index, Bytes.data());
+      if (Got == LinkedListObjectType::Live::Found) return std::bit_cast<T>(Bytes);
+      if (Got == LinkedListObjectType::Live::Missing) return std::nullopt;
+    }
     if constexpr (std::derived_from<Kind, StructureObjectType>) {
       // The node's own copy, as the structure's GetItem hands it out, without the second walk
       // that asking for the index first would cost.
