@@ -119,13 +119,12 @@ class ArrayListObjectType : public CollectionObjectType {
   void AddThroughTable(const void* Data);
   void GetItemThroughTable(Word Index, void* Dest) const;
   // The bytes of Add for a list known to keep IsReady and CanModify: false, nothing done,
-  // unless the list is ready and has a free position after its last element.
-  bool AddAtEnd(const void* Data) {
+  // unless the list is ready and has a free position after its last element. Own is the
+  // descriptor of the caller's exact type, which answers the validity test at once.
+  bool AddAtEnd(const void* Data, const TypeDescriptor* Own = &Descriptor) {
     // IsReady and the free position read off the fields once.
     Byte* const Base = Storage.HeldData();
-    // The own descriptor answers the validity test at once for the list's own type.
-    if (Data == nullptr || Base == nullptr || !(TypeLink() == &Descriptor || IsValid(this)))
-      return false;
+    if (Data == nullptr || Base == nullptr || !(TypeLink() == Own || IsValid(this))) return false;
     const Word Positions = WholePositions();
     const Word At = Last;
     if (At >= Positions) return false;
