@@ -39,8 +39,8 @@ MemoryNodeObjectType* MemoryNodeObjectType::MakeHolding(const void* Data, Word S
 void MemoryNodeObjectType::FreeExactly() {
   UnlinkByLinks();
   if (Block.HasData()) Block.Release();
+  // Unlinking has moved the chains' stamp for the release too.
   this->MemoryNodeObjectType::~MemoryNodeObjectType();
-  LinkStamp::Move();
   Pc().Heap().Release(this, sizeof(MemoryNodeObjectType));
 }
 

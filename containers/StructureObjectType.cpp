@@ -323,6 +323,8 @@ void StructureObjectType::AddDirectly(const void* Data) {
     const KnownReady Ready(*this);
     P = StructureObjectType::InsertPosition(Node);
     Placed = P != nullptr && P != Node && (P == Head || StructureObjectType::IsElementNode(P));
+    // The halving may have made the index on its way.
+    Indexed = ChainIndex::Of(this);
   }
   if (!Placed) {
     Error();
@@ -331,10 +333,9 @@ void StructureObjectType::AddDirectly(const void* Data) {
   }
   if (NodeKeeps<slot::InsertAfter, slot::GetNext>(P)) {
     // The index made or kept on the way takes the node in where it was linked.
-    ChainIndex* I = ChainIndex::Of(this);
     const std::uint64_t Before = LinkStamp::Now();
     P->LinkUnlinkedAfter(Node);
-    if (I != nullptr) I->Linked(P, Node, Before);
+    if (Indexed != nullptr) Indexed->Linked(P, Node, Before);
     NoteChainChange(1);
     return;
   }
