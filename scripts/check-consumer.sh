@@ -84,6 +84,13 @@ echo "containers-consumer links only: $linked"
 # The README's own program, one toolbox_add_program call: built for the terminal, linking
 # no container, and run on a pseudo-terminal (a tmux pane) as a user would: a click, its cell
 # shown, a key ending it, the terminal given back.
+# The README shows the program and its build file as they are here.
+for f in main.cpp CMakeLists.txt; do
+  awk -v first="$(head -n 1 "examples/consumer/program/$f")" '
+    !on && $0 == first { on = 1 } on && /^```$/ { exit } on { print }' README.md |
+    cmp -s - "examples/consumer/program/$f" ||
+    { echo "README's \"Your own program\" does not show examples/consumer/program/$f as it is" >&2; exit 1; }
+done
 quiet cmake -S examples/consumer/program -B "$PREFIX/program" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX/usr"
 quiet cmake --build "$PREFIX/program"
@@ -137,6 +144,35 @@ if command -v tmux >/dev/null; then
   echo "hello in a pseudo-terminal: a click at column 31, row 13 shown, a key ended it, the terminal given back"
 else
   echo "hello in a pseudo-terminal: skipped, tmux is not installed"
+fi
+
+# The same program for the web: the toolbox built and installed for Emscripten (the
+# web-install preset), the program's page made by the same toolbox_add_program call, linking
+# no container, and kept in build/web-consumer/hello/ for the browser test.
+if command -v em++ >/dev/null && [ -f /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake ]; then
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  quiet cmake --preset web-install -DCMAKE_INSTALL_PREFIX="$PREFIX/wasm"
+  quiet cmake --build --preset web-install -j "$jobs"
+  quiet emcmake cmake -S examples/consumer/program -B "$PREFIX/program-web" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$PREFIX/wasm"
+  quiet cmake --build "$PREFIX/program-web"
+  linked=$(ninja -C "$PREFIX/program-web" -t commands hello | tail -n 1 |
+    grep -o 'libmousetester-toolbox-[a-z_]*' | sed 's/libmousetester-toolbox-//' | sort -u | tr '\n' ' ' | sed 's/ $//')
+  case " $linked " in
+    *" containers "*) echo "hello's page links the containers layer: $linked" >&2; exit 1 ;;
+  esac
+  for f in index.html page.js glyphs.js pc.js pc.wasm; do
+    [ -s "$PREFIX/program-web/hello/$f" ] || { echo "hello's page has no $f" >&2; exit 1; }
+  done
+  grep -q '<title>hello</title>' "$PREFIX/program-web/hello/index.html" ||
+    { echo "hello's page is not titled hello" >&2; exit 1; }
+  rm -rf build/web-consumer
+  mkdir -p build/web-consumer
+  cp -r "$PREFIX/program-web/hello" build/web-consumer/
+  echo "hello's web page (toolbox_add_program, Emscripten install) in build/web-consumer/hello/: $(ls build/web-consumer/hello | tr '\n' ' ')links only: $linked"
+else
+  rm -rf build/web-consumer
+  echo "hello's web page: skipped, Emscripten is not installed"
 fi
 
 # A required component the package does not have makes it not found, and says which.
