@@ -166,10 +166,26 @@ if command -v em++ >/dev/null && [ -f /usr/share/emscripten/cmake/Modules/Platfo
   done
   grep -q '<title>hello</title>' "$PREFIX/program-web/hello/index.html" ||
     { echo "hello's page is not titled hello" >&2; exit 1; }
+  # A program's own files (FILES) go into its page's module, by their names.
+  mkdir -p "$PREFIX/files"
+  cp examples/consumer/program/main.cpp "$PREFIX/files/"
+  note="a note of the program's own, $$"
+  echo "$note" > "$PREFIX/files/note.txt"
+  cat > "$PREFIX/files/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(WithFiles LANGUAGES CXX)
+find_package(MouseTesterToolbox 1.0 CONFIG REQUIRED)
+toolbox_add_program(noted SOURCES main.cpp LIBRARIES MouseTesterToolbox::screen FILES note.txt)
+CMAKE
+  quiet emcmake cmake -S "$PREFIX/files" -B "$PREFIX/files/build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$PREFIX/wasm"
+  quiet cmake --build "$PREFIX/files/build"
+  grep -aqF "$note" "$PREFIX/files/build/noted/pc.wasm" "$PREFIX/files/build/noted/pc.js" ||
+    { echo "the page of a program given FILES note.txt does not hold it" >&2; exit 1; }
   rm -rf build/web-consumer
   mkdir -p build/web-consumer
   cp -r "$PREFIX/program-web/hello" build/web-consumer/
-  echo "hello's web page (toolbox_add_program, Emscripten install) in build/web-consumer/hello/: $(ls build/web-consumer/hello | tr '\n' ' ')links only: $linked"
+  echo "hello's web page (toolbox_add_program, Emscripten install) in build/web-consumer/hello/: $(ls build/web-consumer/hello | tr '\n' ' ')links only: $linked; a program's FILES held in its module"
 else
   rm -rf build/web-consumer
   echo "hello's web page: skipped, Emscripten is not installed"
