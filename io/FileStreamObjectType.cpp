@@ -80,7 +80,11 @@ bool FileStreamObjectType::InitDescriptor(int Open, Byte NewMode) {
 
 void FileStreamObjectType::Read(void* Buf, Word Count) {
   Moved = 0;
-  if (!CanRead() || Buf == nullptr || Position < 0) return;
+  if (!CanRead() || Count == 0 || Position < 0) return;
+  if (Buf == nullptr) {
+    Fail(EINVAL);
+    return;
+  }
   // Whatever size the file reported, reading goes on to its end, up to the last position
   // a stream can have.
   const auto Want = static_cast<std::size_t>(std::min<Long>(Count, MaxSize - Position));

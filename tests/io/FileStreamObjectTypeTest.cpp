@@ -280,13 +280,32 @@ TEST_F(FileStreamObjectTypeTest, a_file_that_reports_no_size_is_read_to_its_end)
   S.Done();
 }
 
-TEST_F(FileStreamObjectTypeTest, a_refused_copy_is_the_streams_error) {
-  FileStreamObjectType S;
-  ASSERT_TRUE(S.InitFile(Path.c_str(), StreamObjectType::ReadWriteMode));
-  S.CopyTo(nullptr, 10);
-  EXPECT_EQ(S.ErrorCode(), EINVAL);
-  EXPECT_FALSE(S.CanWrite());
-  S.Done();
+TEST_F(FileStreamObjectTypeTest, a_refused_call_is_the_streams_error_and_changes_nothing) {
+  struct Case {
+    const char* Name;
+    void (*Refused)(FileStreamObjectType&);
+  };
+  const Case Cases[] = {
+      {"a copy to no stream", [](FileStreamObjectType& S) { S.CopyTo(nullptr, 10); }},
+      {"a read to nowhere", [](FileStreamObjectType& S) { S.Read(nullptr, 3); }},
+      {"a write from nowhere", [](FileStreamObjectType& S) { S.Write(nullptr, 3); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Put("abcdef");
+    FileStreamObjectType S;
+    ASSERT_TRUE(S.InitFile(Path.c_str(), StreamObjectType::ReadWriteMode));
+    S.Seek(2);
+    C.Refused(S);
+    EXPECT_EQ(S.ErrorCode(), EINVAL);
+    EXPECT_EQ(S.GetPos(), 2);
+    EXPECT_FALSE(S.CanRead());
+    EXPECT_FALSE(S.CanWrite());
+    S.ClearError();
+    EXPECT_EQ(ReadOf(S, 2), "cd");
+    S.Done();
+    EXPECT_EQ(Held(), "abcdef");
+  }
 }
 
 TEST_F(FileStreamObjectTypeTest, a_descriptor_is_taken_as_given_and_closed_once) {
