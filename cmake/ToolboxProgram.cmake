@@ -15,7 +15,7 @@
 # In a build for the web (Emscripten, with the toolbox installed for it) it makes the static
 # page NAME/ in the current binary folder instead: index.html titled NAME, the page's
 # script and glyphs, and the module pc.js and pc.wasm, which holds the program, the layers
-# it links and the web front end (MouseTesterToolbox::web), nothing else. FILES go into the
+# it links and the web front end (MouseTesterToolbox::web and ::web_main), nothing else. FILES go into the
 # module's own file system by their names, at its root, which is where the program's
 # ProgramMain starts, so "notes.txt" opens in the page as in the terminal run from the
 # folder that holds it. ENDING is what the page's status line says ends the program ("A key
@@ -59,14 +59,14 @@ const char* const ProgramHelp = R\"toolbox_help(${help})toolbox_help\";
     return()
   endif()
 
-  if(NOT TARGET MouseTesterToolbox::web OR NOT IS_DIRECTORY "${MouseTesterToolbox_WEB_DIR}")
+  if(NOT TARGET MouseTesterToolbox::web_main OR NOT IS_DIRECTORY "${MouseTesterToolbox_WEB_DIR}")
     message(FATAL_ERROR "toolbox_add_program(${name}): this MouseTesterToolbox has no web front end; install the toolbox built for Emscripten (the web-install preset) and point CMAKE_PREFIX_PATH at it")
   endif()
   if(NOT DEFINED arg_ENDING OR arg_ENDING STREQUAL "")
     set(arg_ENDING "A key ends it.")
   endif()
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${name}")
-  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} MouseTesterToolbox::web)
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} MouseTesterToolbox::web_main)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME pc SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${page}")
   foreach(file IN LISTS arg_FILES)
     get_filename_component(path "${file}" ABSOLUTE)
