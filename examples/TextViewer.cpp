@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "containers/NodeObjectType.h"
-#include "examples/FileStreamObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "examples/LineTextObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "examples/TextViewer.h"
 #include "platform/terminal/CommandLine.h"
 #include "platform/terminal/TerminalFrontEnd.h"

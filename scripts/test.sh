@@ -279,7 +279,7 @@ build_and_test clang build/clang clang --preset clang
 rm -f build/plain/CMakeCache.txt
 build_and_test plain build/plain "" -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [[ " ${built[*]} " == *" release "* ]]; then
-  step consumer "every header alone, the package, containers alone, pkg-config" \
+  step consumer "every header alone, the package, containers alone, the README's program in a terminal and as a page, pkg-config" \
     env JOBS="$jobs" scripts/check-consumer.sh build/release
 else
   summary+=("$(printf '%-9s not run: the release build failed' consumer)")

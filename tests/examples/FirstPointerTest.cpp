@@ -13,7 +13,7 @@
 
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "examples/ScreenDemo.h"
 #include "examples/TextViewer.h"
 #include "platform/headless/HeadlessFrontEnd.h"

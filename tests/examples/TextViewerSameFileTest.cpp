@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "examples/TextViewer.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"

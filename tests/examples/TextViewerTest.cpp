@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "examples/LineTextObjectType.h"
 #include "examples/TextViewer.h"
 #include "platform/headless/HeadlessFrontEnd.h"
