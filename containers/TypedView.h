@@ -176,8 +176,9 @@ class TypedView {
   [[nodiscard]] bool Add(const T& Value) requires(Changing && !OwnOrder) {
     // An array list of the toolbox's own exact type with room after its last element takes
     // the bytes there, as its Add would, and records no error: no flag to save and read.
-    if constexpr (std::derived_from<Kind, ArrayListObjectType> ||
-                  std::is_same_v<Kind, CollectionObjectType>) {
+    // Only a view of the array list's own type: for any other kind the type test would find
+    // no list of that type and cost the full comparison of type names.
+    if constexpr (std::is_same_v<Kind, ArrayListObjectType>) {
       if (Seen != nullptr && ArrayListAddSlots::Among<ArrayListObjectType>(*Seen) &&
           static_cast<ArrayListObjectType*>(Seen)->AddLive(&Value))
         return true;
