@@ -1,5 +1,5 @@
 #include "app/UnitStartUp.h"
 
-#include "core/StartToolbox.h"
+#include "toolbox/StartToolbox.h"
 
 void StartUnits() { StartToolbox<EveryLayer>(); }

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/terminal/TerminalFrontEnd.h"
-#include "tests/terminal/Pty.h"
+#include "tests/platform/terminal/Pty.h"
 
 namespace {
 

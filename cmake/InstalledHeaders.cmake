@@ -1,8 +1,10 @@
 # Writes the toolbox's headers as they are installed: every header of FOLDERS (a
 # comma-separated list of folders of SOURCE_DIR, searched recursively) copied to
 # OUTPUT_DIR/toolbox/, with each include of another toolbox header, "core/Types.h",
-# written as <toolbox/core/Types.h>. Installed, the headers are then reached through the
-# one prefix, and a user's own core/ or screen/ cannot stand in for them.
+# written as <toolbox/core/Types.h>; the headers of the folder toolbox/ itself, the
+# start-up above the layers, go to OUTPUT_DIR/toolbox/ (<toolbox/StartToolbox.h>).
+# Installed, the headers are then reached through the one prefix, and a user's own core/
+# or screen/ cannot stand in for them.
 #
 # A header that includes, in quotes, anything that is not one of these headers stops the
 # build: installed, that include would not be found.
@@ -29,5 +31,8 @@ foreach(header IN LISTS headers)
   endforeach()
   string(REGEX REPLACE "(^|\n)([ \t]*#[ \t]*include[ \t]*)\"([^\"]*)\"" "\\1\\2<toolbox/\\3>"
          text "${text}")
-  file(WRITE "${OUTPUT_DIR}/toolbox/${header}" "${text}")
+  # The toolbox/ folder itself, the start-up above the layers, sits at the prefix's top.
+  string(REGEX REPLACE "<toolbox/toolbox/" "<toolbox/" text "${text}")
+  string(REGEX REPLACE "^toolbox/" "" installed "${header}")
+  file(WRITE "${OUTPUT_DIR}/toolbox/${installed}" "${text}")
 endforeach()

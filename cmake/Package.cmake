@@ -4,7 +4,7 @@
 include(CMakePackageConfigHelpers)
 
 # The folders whose headers are installed, under the include prefix toolbox/.
-set(TOOLBOX_HEADER_FOLDERS core input screen io strings containers platform)
+set(TOOLBOX_HEADER_FOLDERS toolbox core input screen io strings containers platform)
 
 # The headers as installed, written into the build tree so a header that would not stand
 # installed stops the build here rather than a user's.
@@ -16,7 +16,9 @@ function(toolbox_installed_headers)
          "${PROJECT_SOURCE_DIR}/${folder}/*.h")
     foreach(header IN LISTS found)
       list(APPEND sources "${PROJECT_SOURCE_DIR}/${header}")
-      list(APPEND outputs "${PROJECT_BINARY_DIR}/include/toolbox/${header}")
+      # The start-up above the layers is reached as <toolbox/StartToolbox.h>.
+      string(REGEX REPLACE "^toolbox/" "" installed "${header}")
+      list(APPEND outputs "${PROJECT_BINARY_DIR}/include/toolbox/${installed}")
     endforeach()
   endforeach()
   list(JOIN TOOLBOX_HEADER_FOLDERS "," folders)

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "containers/ElementScratch.h"
-#include "containers/ElementSort.h"
+#include "containers/internal/ElementScratch.h"
+#include "containers/internal/ElementSort.h"
 #include "containers/VirtualListObjectType.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 

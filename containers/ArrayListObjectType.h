@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "containers/CollectionObjectType.h"
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
 #include "io/MemoryBlockObjectType.h"
 
 class ArrayListObjectType : public CollectionObjectType {

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "containers/ElementScratch.h"
+#include "containers/internal/ElementScratch.h"
 #include "containers/IteratorObjectType.h"
 #include "containers/PointerListObjectType.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"

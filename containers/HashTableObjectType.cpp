@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "containers/FastPath.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor HashTableObjectType::Descriptor = MakeTypeDescriptor<HashTableObjectType>();

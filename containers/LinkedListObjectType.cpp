@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
 #include "containers/NodeObjectType.h"
-#include "containers/NodeWalk.h"
+#include "containers/internal/NodeWalk.h"
 #include "containers/TextObjectType.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "containers/MemoryNodeObjectType.h"
 
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
 
 // The direct making and freeing stand for these, as this type inherits them.
 static_assert(KeepsSlots<NodeObjectType, slot::Done, slot::Free, slot::Unlink, slot::GetNext,

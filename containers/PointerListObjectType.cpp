@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "containers/FastPath.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "containers/StreamWords.h"
+#include "containers/internal/StreamWords.h"
 #include "containers/VirtualListObjectType.h"
 
 class PointerListObjectType : public VirtualListObjectType {

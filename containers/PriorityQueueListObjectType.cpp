@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "containers/StreamWords.h"
+#include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor PriorityQueueListObjectType::Descriptor =

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
-#include "containers/NodeWalk.h"
+#include "containers/internal/NodeWalk.h"
 #include "io/StreamObjectType.h"
 
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();

@@ -8,15 +8,15 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "containers/ElementScratch.h"
-#include "containers/FastPath.h"
+#include "containers/internal/ElementScratch.h"
+#include "containers/internal/FastPath.h"
 #include "containers/LinkedListObjectType.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
-#include "containers/NodeWalk.h"
+#include "containers/internal/NodeWalk.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/StreamWords.h"
 #include "containers/StringNodeObjectType.h"
 #include "containers/TextObjectType.h"
 #include "io/MemoryBlockObjectType.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web page in a real browser: builds it (scripts/web.sh), serves build/web/ on
 # 127.0.0.1 on a free port, and drives Debian's Chromium headless through the DevTools
-# protocol (tests/web/web-test.cjs). Writes a screenshot of the mouse tester to
+# protocol (tests/platform/web/web-test.cjs). Writes a screenshot of the mouse tester to
 # docs/web.png (SCREENSHOT= to put it elsewhere, empty for none) and prints the figures.
 #
 # Exit 0 passed, 1 failed, 77 skipped: what it needs is not installed (the web set of
@@ -14,7 +14,7 @@ command -v em++ >/dev/null 2>&1 || missing+=(emscripten)
 [ -d /usr/share/nodejs/acorn ] || missing+=(node-acorn)
 [ -x "${CHROMIUM:-/usr/bin/chromium}" ] || missing+=(chromium)
 command -v node >/dev/null 2>&1 || missing+=(node)
-[ -d tests/web/node_modules/puppeteer-core ] || missing+=(puppeteer-core)
+[ -d tests/platform/web/node_modules/puppeteer-core ] || missing+=(puppeteer-core)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web test skipped: missing ${missing[*]} (scripts/prerequisites.sh web installs them)"
   exit 77
@@ -32,4 +32,4 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-node tests/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}"
+node tests/platform/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}"

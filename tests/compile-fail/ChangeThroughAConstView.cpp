@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
 
 bool Use(ArrayListObjectType& List) {
   auto Reading = ViewOf<Long>(std::as_const(List));

@@ -1,6 +1,6 @@
 // A change through a view that is itself const.
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
 
 bool Use(ArrayListObjectType& List) {
   const auto Longs = ViewOf<Long>(List);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
 
 void Use(ArrayListObjectType& List) {
 #ifdef TOOLBOX_REFUSED

@@ -7,7 +7,7 @@
 #include <toolbox/containers/ContainersUnit.h>
 #include <toolbox/containers/TextObjectType.h>
 #include <toolbox/core/RegisterObjectType.h>
-#include <toolbox/core/StartToolbox.h>
+#include <toolbox/StartToolbox.h>
 #include <toolbox/platform/Machine.h>
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "tests/terminal/ScreenModel.h"
+#include "tests/platform/terminal/ScreenModel.h"
 
 using platform::Cp437FromUnicode;
 using platform::Cp437ToUnicode;

@@ -1,7 +1,7 @@
 // The one start-up, for each set of layers a program may link: the units of those layers
 // start, in the toolbox's order, and no other unit does.
 
-#include "core/StartToolbox.h"
+#include "toolbox/StartToolbox.h"
 
 #include <gtest/gtest.h>
 

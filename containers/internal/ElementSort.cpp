@@ -1,4 +1,4 @@
-#include "containers/ElementSort.h"
+#include "containers/internal/ElementSort.h"
 
 #include <algorithm>
 #include <array>

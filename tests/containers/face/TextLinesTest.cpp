@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "containers/TextLines.h"
+#include "containers/face/TextLines.h"
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"
 

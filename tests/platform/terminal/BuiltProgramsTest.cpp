@@ -26,8 +26,8 @@
 
 #include "platform/terminal/CommandLine.h"
 #include "platform/terminal/TerminalHost.h"
-#include "tests/terminal/Pty.h"
-#include "tests/terminal/ScreenModel.h"
+#include "tests/platform/terminal/Pty.h"
+#include "tests/platform/terminal/ScreenModel.h"
 
 using namespace std::chrono_literals;
 

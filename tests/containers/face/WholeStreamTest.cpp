@@ -5,9 +5,9 @@
 
 #include "containers/ArrayListObjectType.h"
 #include "containers/PointerListObjectType.h"
-#include "containers/TextLines.h"
-#include "containers/TypedView.h"
-#include "containers/WholeStream.h"
+#include "containers/face/TextLines.h"
+#include "containers/face/TypedView.h"
+#include "containers/face/WholeStream.h"
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"
 

@@ -13,7 +13,7 @@
 #include "containers/PointerListObjectType.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
 #include "containers/VirtualListObjectType.h"
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"

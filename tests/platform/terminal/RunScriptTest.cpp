@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/terminal/TerminalHost.h"
-#include "tests/terminal/Pty.h"
+#include "tests/platform/terminal/Pty.h"
 
 using platform::TerminalHost;
 using namespace std::chrono_literals;

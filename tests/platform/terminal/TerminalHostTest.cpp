@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/terminal/Pty.h"
+#include "tests/platform/terminal/Pty.h"
 
 using platform::TerminalHost;
 using namespace std::chrono_literals;

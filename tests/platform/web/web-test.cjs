@@ -2,7 +2,7 @@
 // DevTools protocol: the protocol's own mouse and key events go to the page, and every
 // check reads the PC's video memory through the page's read-only accessor.
 //
-//   node tests/web/web-test.cjs URL BUILD_DIR SCREENSHOT
+//   node tests/platform/web/web-test.cjs URL BUILD_DIR SCREENSHOT
 //
 // Prints one line a check and the figures (sizes, start-up, CPU from Chromium's own
 // metrics, pointer-to-frame latency measured in the page, each beside its goal), then

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "containers/TextLines.h"
-#include "containers/TypedView.h"
+#include "containers/face/TextLines.h"
+#include "containers/face/TypedView.h"
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 

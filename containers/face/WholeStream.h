@@ -21,7 +21,7 @@
 #include <array>
 #include <concepts>
 
-#include "containers/ContainerOutcome.h"
+#include "containers/face/ContainerOutcome.h"
 #include "containers/TextObjectType.h"
 #include "io/CheckedStream.h"
 

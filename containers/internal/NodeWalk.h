@@ -10,7 +10,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
 #include "containers/StringNodeObjectType.h"

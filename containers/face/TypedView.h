@@ -32,15 +32,15 @@
 #include <type_traits>
 
 #include "containers/ArrayListObjectType.h"
-#include "containers/ContainerOutcome.h"
-#include "containers/ElementIterators.h"
-#include "containers/FastPath.h"
+#include "containers/face/ContainerOutcome.h"
+#include "containers/face/ElementIterators.h"
+#include "containers/internal/FastPath.h"
 #include "containers/PriorityQueueListObjectType.h"
 #include "containers/VirtualListObjectType.h"
 #include "containers/PointerListObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "containers/TextObjectType.h"
-#include "containers/WholeStream.h"
+#include "containers/face/WholeStream.h"
 
 // The iterator of a view of collections of type C (const or not).
 template <class T, class C>

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "containers/ContainerOutcome.h"
-#include "containers/ElementIterators.h"
+#include "containers/face/ContainerOutcome.h"
+#include "containers/face/ElementIterators.h"
 #include "containers/TextObjectType.h"
-#include "containers/WholeStream.h"
+#include "containers/face/WholeStream.h"
 
 template <class C = TextObjectType>
 requires std::derived_from<std::remove_const_t<C>, TextObjectType>

@@ -7,7 +7,7 @@
 
 #include "platform/Cp437.h"
 #include "tests/HeapGivenBack.h"
-#include "tests/terminal/ScreenModel.h"
+#include "tests/platform/terminal/ScreenModel.h"
 
 using platform::Machine;
 using platform::TerminalDisplay;

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "tests/HeapGivenBack.h"
-#include "tests/terminal/Pty.h"
-#include "tests/terminal/ScreenModel.h"
+#include "tests/platform/terminal/Pty.h"
+#include "tests/platform/terminal/ScreenModel.h"
 
 using platform::Machine;
 using platform::Service;

@@ -2,7 +2,7 @@
 // off the declarations, and the exact-type test that keeps a user's descendant on the
 // general path.
 
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
 
 #include <gtest/gtest.h>
 
