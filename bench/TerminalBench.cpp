@@ -7,6 +7,8 @@
 
 #include "platform/terminal/TerminalDisplay.h"
 
+using platform::Word;
+
 namespace {
 
 platform::TerminalFrame Desktop() {

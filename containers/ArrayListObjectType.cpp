@@ -210,14 +210,14 @@ void ArrayListObjectType::Sort(Byte Order, Byte Method) {
     return;
   }
   auto* const Scratch =
-      OnHeap ? static_cast<Byte*>(Pc().Heap().Allocate(Room)) : Small.data();
+      OnHeap ? static_cast<Byte*>(platform::PcHeap().Allocate(Room)) : Small.data();
   const bool Descending = Order == OrderDescending;
   if (Merging) {
     MergeSortElements(Position(1), N, ElementSize, Descending, Scratch);
   } else {
     QuickSortElements(Position(1), N, ElementSize, Descending, Scratch);
   }
-  if (OnHeap) Pc().Heap().Release(Scratch, Room);
+  if (OnHeap) platform::PcHeap().Release(Scratch, Room);
 }
 
 Word ArrayListObjectType::GetSize(Word /*Index*/) const { return ElementSize; }

@@ -100,7 +100,7 @@ void CollectionObjectType::Sort(Byte Order, Byte Method) {
 
 IteratorObjectType* CollectionObjectType::CreateIterator() {
   // A short heap is a refusal here too, not the end of the program.
-  if (Pc().Heap().MaxAvail() < sizeof(IteratorObjectType)) {
+  if (platform::PcHeap().MaxAvail() < sizeof(IteratorObjectType)) {
     Error();
     return nullptr;
   }

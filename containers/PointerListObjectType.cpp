@@ -22,7 +22,7 @@ using ClearSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPoi
 }  // namespace
 
 bool PointerListObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
-  if (Pc().Heap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
+  if (platform::PcHeap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
   if (!VirtualListObjectType::Init(InitialCapacity, NewGrowStep, ReferenceSize)) return false;
   ItemDataSize = NewItemDataSize;
   ResetSlots();
@@ -127,14 +127,14 @@ void PointerListObjectType::PutItem(Word Index, const void* Data) {
   }
   if (void* Item = GetPointer(Index)) {
     std::memmove(Item, Data, ItemDataSize);
-  } else if (!PlaceNewItem(Index, Data, Pc().Heap())) {
+  } else if (!PlaceNewItem(Index, Data, platform::PcHeap())) {
     Error();
   }
 }
 
 void* PointerListObjectType::NewItem() {
-  if (ItemDataSize == 0 || Pc().Heap().MaxAvail() < ItemDataSize) return nullptr;
-  return Pc().Heap().Allocate(ItemDataSize);
+  if (ItemDataSize == 0 || platform::PcHeap().MaxAvail() < ItemDataSize) return nullptr;
+  return platform::PcHeap().Allocate(ItemDataSize);
 }
 
 
@@ -204,7 +204,7 @@ Word PointerListObjectType::GetSize(Word /*Index*/) const { return ItemDataSize;
 
 void* PointerListObjectType::GetPointer(Word Index) const {
   if (!IsReady() || !HasPosition(Index)) return nullptr;
-  return Pc().Heap().FromFarReference(Reference(Index));
+  return platform::PcHeap().FromFarReference(Reference(Index));
 }
 
 Word PointerListObjectType::Count() const {
@@ -218,7 +218,7 @@ Word PointerListObjectType::Count() const {
 }
 
 bool PointerListObjectType::CanAdd() const {
-  return Count() < Capacity() && Pc().Heap().MaxAvail() >= ItemDataSize;
+  return Count() < Capacity() && platform::PcHeap().MaxAvail() >= ItemDataSize;
 }
 
 void PointerListObjectType::Resize(Word NewCapacity) {
@@ -296,7 +296,7 @@ void PointerListObjectType::SetReference(Word Index, std::uint32_t R) {
 }
 
 void PointerListObjectType::ReleaseItem(Word Index) {
-  Pc().Heap().Release(GetPointer(Index), ItemDataSize);
+  platform::PcHeap().Release(GetPointer(Index), ItemDataSize);
   SetReference(Index, 0);
   --ItemCount;
 }
@@ -315,7 +315,7 @@ void PointerListObjectType::ClearOwn() {
   const Word N = WholePositions();
   SetRange(1, N);
   LastAdded = 0;
-  platform::Heap& Heap = Pc().Heap();
+  platform::Heap& Heap = platform::PcHeap();
   for (Word I = 1; I <= N && I != 0; ++I) {
     const std::uint32_t R = Reference(I);
     if (R == 0) continue;
@@ -337,7 +337,7 @@ void PointerListObjectType::AddOwn(const void* Data) {
   // A refused resize keeps the block, so the list is still ready; should it not be, every
   // position reads as free and PutItem refuses, as the general steps find.
   const bool Ready = ArrayListObjectType::IsReady();
-  platform::Heap& Heap = Pc().Heap();
+  platform::Heap& Heap = platform::PcHeap();
   Long I = Long{LastAdded} + 1;
   bool Found = false;
   for (Long Looked = 0; Looked < N; ++Looked) {
@@ -365,7 +365,7 @@ void PointerListObjectType::GetItemOwn(Word Index, void* Dest) const {
     ErrorFromQuery();
     return;
   }
-  if (const void* Item = Pc().Heap().FromFarReference(Reference(Index))) {
+  if (const void* Item = platform::PcHeap().FromFarReference(Reference(Index))) {
     std::memmove(Dest, Item, ItemDataSize);
   } else {
     std::memset(Dest, 0, ItemDataSize);

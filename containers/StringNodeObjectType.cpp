@@ -63,7 +63,7 @@ void StringNodeObjectType::SetData(const void* Data, Word /*Size*/) {
   const bool FromOwnText = Text != nullptr && std::less_equal<const Byte*>()(Text, Source) &&
                            std::less<const Byte*>()(Source, Text + GetSize());
   if (!FromOwnText) FreeData();
-  auto* Fresh = static_cast<Byte*>(Pc().Heap().Allocate(Bytes));
+  auto* Fresh = static_cast<Byte*>(platform::PcHeap().Allocate(Bytes));
   MoveBytes(Source, Fresh, Bytes);
   if (FromOwnText) FreeData();
   Text = Fresh;
@@ -79,7 +79,7 @@ void StringNodeObjectType::GetData(void* Dest) const {
 
 void StringNodeObjectType::FreeData() {
   if (Text == nullptr) return;
-  Pc().Heap().Release(Text, GetSize());
+  platform::PcHeap().Release(Text, GetSize());
   Text = nullptr;
 }
 

@@ -36,7 +36,7 @@ constexpr std::size_t AddReserve = 128;
 // the rounding of the data to the heap's 8-byte granules.
 static_assert(sizeof(MemoryNodeObjectType) + 8 <= NodeCost + AddReserve);
 
-bool HeapHolds(std::size_t Bytes) { return Pc().Heap().MaxAvail() >= Bytes; }
+bool HeapHolds(std::size_t Bytes) { return platform::PcHeap().MaxAvail() >= Bytes; }
 
 using NodeWalk::DataOf;
 using NodeWalk::IsPlainNode;
@@ -128,7 +128,7 @@ bool StructureObjectType::Init(Word NewElementSize) {
   // The record is taken only when the heap can serve it, so that a full heap makes Init give
   // up instead of stopping the program.
   if (!HeapHolds(sizeof(StructureSettings))) return GiveUp();
-  Settings = ::new (Pc().Heap().Allocate(sizeof(StructureSettings))) StructureSettings{};
+  Settings = ::new (platform::PcHeap().Allocate(sizeof(StructureSettings))) StructureSettings{};
   SettingsShared = false;
   ElementSize = NewElementSize;
   SetDefaults();
@@ -594,7 +594,7 @@ Word StructureObjectType::Capacity() const {
     Sum += (P->HasData() ? P->GetSize() : 0) + NodeCost;
   const std::uint64_t Average = N == 0 ? 0 : Sum / N;
   if (Average == 0) return 0;
-  return static_cast<Word>(std::min<std::uint64_t>(Pc().Heap().MemAvail() / Average, 0xFFFF));
+  return static_cast<Word>(std::min<std::uint64_t>(platform::PcHeap().MemAvail() / Average, 0xFFFF));
 }
 
 bool StructureObjectType::IsEmpty() const {
@@ -1188,7 +1188,7 @@ bool StructureObjectType::MakeMarkers() {
 
 void StructureObjectType::ReleaseSettings() {
   if (Settings != nullptr && !SettingsShared)
-    Pc().Heap().Release(Settings, sizeof(StructureSettings));
+    platform::PcHeap().Release(Settings, sizeof(StructureSettings));
   Settings = nullptr;
 }
 

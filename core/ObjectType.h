@@ -24,7 +24,7 @@
 #include "core/FieldVisitor.h"
 #include "core/ShortString.h"
 #include "core/TypeDescriptor.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
 
 class StreamObjectType;
 
@@ -88,11 +88,11 @@ class ObjectType {
 template <class T, class Constructor>
 T* New(Constructor&& Construct) {
   static_assert(alignof(T) <= platform::Heap::Granule, "heap blocks are aligned to 8 bytes");
-  void* Storage = Pc().Heap().Allocate(sizeof(T));
+  void* Storage = platform::PcHeap().Allocate(sizeof(T));
   T* P = ::new (Storage) T;
   if (!Construct(*P)) {
     P->~T();
-    Pc().Heap().Release(Storage, sizeof(T));
+    platform::PcHeap().Release(Storage, sizeof(T));
     return nullptr;
   }
   return P;
@@ -118,3 +118,6 @@ void Dispose(T* P, void (Base::*Destructor)()) {
 // A call of an operation that a type declares but leaves to its descendants:
 // run-time error 211.
 [[noreturn]] void Abstract();
+// A value out of its range, such as an iterator used after its collection changed:
+// run-time error 201.
+[[noreturn]] void RangeCheckError();

@@ -53,7 +53,7 @@ class Owned {
   template <class Constructor>
   requires std::predicate<Constructor&, T&>
   static Owned With(Constructor&& Construct) {
-    if (Pc().Heap().MaxAvail() < sizeof(T)) return {};
+    if (platform::PcHeap().MaxAvail() < sizeof(T)) return {};
     return Owned(New<T>(std::forward<Constructor>(Construct)));
   }
 

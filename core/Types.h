@@ -1,10 +1,10 @@
 #pragma once
 // The toolbox's integer vocabulary: byte, word, integer and long as the PC knows them.
 
-#include <cstdint>
+#include "platform/Types.h"
 
-using Byte = std::uint8_t;     // unsigned 8-bit
-using Word = std::uint16_t;    // unsigned 16-bit
-using Integer = std::int16_t;  // signed 16-bit
-using Long = std::int32_t;     // signed 32-bit
-using ShortInt = std::int8_t;  // signed 8-bit
+using platform::Byte;      // unsigned 8-bit
+using platform::Word;      // unsigned 16-bit
+using platform::Integer;   // signed 16-bit
+using platform::Long;      // signed 32-bit
+using platform::ShortInt;  // signed 8-bit

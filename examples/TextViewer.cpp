@@ -10,7 +10,7 @@
 #include "examples/LineTextObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
 #include "platform/Registers.h"
 #include "screen/ScreenObjectType.h"
 #include "screen/WindowObjectType.h"
@@ -59,7 +59,7 @@ constexpr Word TabWidth = 8;
 Word TakeKey() {
   platform::Registers R;
   R.AX = 0x0000;
-  Pc().Interrupt(0x16, R);
+  platform::Interrupt(0x16, R);
   return R.AX;
 }
 
@@ -228,7 +228,7 @@ class Viewer {
     platform::Registers R;
     R.AX = 0x0005;
     R.BX = 0;
-    Pc().Interrupt(0x33, R);
+    platform::Interrupt(0x33, R);
     return {R.BX, static_cast<Word>(R.CX / 8 + 1), static_cast<Word>(R.DX / 8 + 1)};
   }
 

@@ -11,7 +11,7 @@ void KeyboardObjectType::Done() { ObjectType::Done(); }
 bool KeyboardObjectType::KeyPressed() const {
   platform::Registers R;
   R.AX = EnhancedKeyboard ? 0x1100 : 0x0100;
-  Pc().Interrupt(0x16, R);
+  platform::Interrupt(0x16, R);
   return !R.ZeroFlag;
 }
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 // display at the pace the program runs. Front ends plug into the machine, never into the
 // toolbox.
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

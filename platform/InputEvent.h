@@ -6,7 +6,7 @@
 //
 //   Deliver(PC, {InputEvent::Type::Press, 0, 0, 10, 5});   // left button down at 10, 5
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

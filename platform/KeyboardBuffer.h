@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 #include "platform/Registers.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 //   PcKeys::ExtendedKey(PcKeys::Up, {.Ctrl = true});          // 8D00h
 //   PcKeys::ExtendedKey(PcKeys::FunctionKey(1), {});          // 3B00h
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform::PcKeys {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The register set that software interrupts take and give, as the PC's services see it.
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The screen unit's settings, flag and value types.
 
+#include "core/TextGeometry.h"
 #include "core/Types.h"
 
 // A colour pair: low byte foreground, high byte background.
@@ -12,8 +13,6 @@ struct ScreenPoint {
   Byte Y = 0;
 };
 
-inline constexpr Byte TextColumns = 80;
-inline constexpr Byte TextRows = 25;
 inline constexpr Word VideoBufferSize = 4000;
 inline constexpr Byte DesktopChar = 0xB1;           // medium shade
 inline constexpr ColorWord DesktopColors = 0x0300;  // black on cyan

@@ -36,7 +36,6 @@
 #include "containers/CollectionObjectType.h"
 #include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
-#include "platform/Machine.h"
 
 // How an element's bytes read as the value an iterator hands out: a T in place, or, for a
 // text's lines, the characters of the short string as a string_view.
@@ -60,7 +59,7 @@ struct ElementRead<std::string_view> {
 // invalidated. Nothing in a release build.
 inline void CheckIteratorUse([[maybe_unused]] bool Holds) {
 #ifndef NDEBUG
-  if (!Holds) platform::RunError(201);
+  if (!Holds) RangeCheckError();
 #endif
 }
 

@@ -180,12 +180,12 @@ void TerminalDisplay::DrawMessage(std::string& Out) {
     Line.clear();
   };
   std::istringstream Words(Text);
-  std::string Word;
-  while (Words >> Word) {
+  std::string Piece;
+  while (Words >> Piece) {
     const std::size_t Limit = static_cast<std::size_t>(Width);
-    if (!Line.empty() && Line.size() + 1 + Word.size() > Limit) Emit();
+    if (!Line.empty() && Line.size() + 1 + Piece.size() > Limit) Emit();
     if (!Line.empty()) Line += ' ';
-    Line += Word.substr(0, Limit);
+    Line += Piece.substr(0, Limit);
   }
   Emit();
   MessageShown = true;

@@ -20,7 +20,7 @@
 #include <array>
 #include <string>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 #include "platform/Machine.h"
 #include "platform/ScreenFrame.h"
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 #include "platform/InputEvent.h"
 
 namespace platform {

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 #include "platform/InputEvent.h"
 #include "platform/PcKeys.h"
 

@@ -6,6 +6,12 @@
 
 #include "tests/OnMachine.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using ConsoleTest = OnMachine;
 
 TEST_F(ConsoleTest, fields_are_right_aligned_and_a_wider_value_is_written_whole) {

@@ -6,6 +6,12 @@
 
 #include "platform/Machine.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::InputEvent;
 using platform::Machine;
 using platform::MouseDriver;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::KeyboardBuffer;
 using platform::Registers;
 

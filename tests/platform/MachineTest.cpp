@@ -7,6 +7,12 @@
 
 #include "platform/headless/HeadlessFrontEnd.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::Machine;
 using platform::Registers;
 

@@ -7,6 +7,12 @@
 
 #include "tests/platform/terminal/ScreenModel.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::Cp437FromUnicode;
 using platform::Cp437ToUnicode;
 using platform::Cp437Utf8;

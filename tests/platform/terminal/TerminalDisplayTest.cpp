@@ -9,6 +9,12 @@
 #include "tests/HeapGivenBack.h"
 #include "tests/platform/terminal/ScreenModel.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::Machine;
 using platform::TerminalDisplay;
 using platform::TerminalFrame;

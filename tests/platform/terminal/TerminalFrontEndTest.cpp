@@ -10,6 +10,12 @@
 #include "tests/platform/terminal/Pty.h"
 #include "tests/platform/terminal/ScreenModel.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::Machine;
 using platform::Service;
 using platform::TerminalFrontEnd;

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::TerminalEvent;
 using platform::TerminalInput;
 using namespace std::chrono_literals;

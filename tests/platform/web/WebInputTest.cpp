@@ -10,6 +10,12 @@
 #include "platform/Registers.h"
 #include "platform/terminal/TerminalInput.h"
 
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::InputEvent;
 using platform::Machine;
 using platform::MouseDriver;
