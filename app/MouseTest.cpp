@@ -5,6 +5,7 @@
 #include "platform/Pc.h"
 #include "screen/ScreenObjectType.h"
 #include "strings/StringFunctions.h"
+#include "toolbox/Program.h"
 
 int MouseTestProgram() {
   Screen.HideCursor();

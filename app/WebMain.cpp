@@ -12,6 +12,7 @@
 #include "examples/ScreenDemo.h"
 #include "examples/TextViewer.h"
 #include "platform/web/WebPage.h"
+#include "toolbox/Program.h"
 
 extern "C" {
 

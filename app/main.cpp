@@ -5,6 +5,7 @@
 #include "app/UnitStartUp.h"
 #include "platform/terminal/CommandLine.h"
 #include "platform/terminal/TerminalFrontEnd.h"
+#include "toolbox/Program.h"
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include "tests/platform/terminal/Pty.h"
 #include "tests/platform/terminal/ScreenModel.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

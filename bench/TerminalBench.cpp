@@ -7,6 +7,8 @@
 
 #include "platform/terminal/TerminalDisplay.h"
 
+using namespace toolbox;
+
 using platform::Word;
 
 namespace {

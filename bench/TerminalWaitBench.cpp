@@ -17,6 +17,8 @@
 #include "platform/terminal/TerminalFrontEnd.h"
 #include "tests/platform/terminal/Pty.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

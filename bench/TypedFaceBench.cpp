@@ -19,6 +19,8 @@
 #include "containers/face/TypedView.h"
 #include "platform/Machine.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A machine whose heap holds the largest collection here many times over.

@@ -10,6 +10,8 @@
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor ArrayListObjectType::Descriptor = MakeTypeDescriptor<ArrayListObjectType>();
 
 bool ArrayListObjectType::Init(Word NewCapacity, Word NewElementSize) {
@@ -337,3 +339,5 @@ void ArrayListObjectType::ZeroPositions(Long From, Long N) {
   if (N <= 0) return;
   std::memset(Position(static_cast<Word>(From)), 0, static_cast<std::size_t>(N) * ElementSize);
 }
+
+}  // namespace toolbox

@@ -18,6 +18,8 @@
 #include "containers/internal/FastPath.h"
 #include "io/MemoryBlockObjectType.h"
 
+namespace toolbox {
+
 class ArrayListObjectType : public CollectionObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -182,3 +184,5 @@ inline void ArrayListObjectType::GetItem(Word Index, void* Dest) const {
   if (ArrayListGetSlots::Among<ArrayListObjectType>(*this) && GetLive(Index, Dest)) return;
   GetItemThroughTable(Index, Dest);
 }
+
+}  // namespace toolbox

@@ -11,6 +11,8 @@
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 bool ContainerError = false;
 bool ContainerErrorsOff = false;
 
@@ -379,3 +381,5 @@ Word CollectionObjectType::FirstElementIndex() const { return 1; }
 Word CollectionObjectType::NextElementIndex(Word Index) const {
   return Index < 0xFFFF ? static_cast<Word>(Index + 1) : Word{0};
 }
+
+}  // namespace toolbox

@@ -14,6 +14,8 @@
 #include "containers/ItemAction.h"
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class IteratorObjectType;
 class StreamObjectType;
 
@@ -126,3 +128,5 @@ class CollectionObjectType : public ObjectType {
            (Order == OrderDescending && Comparison > 0);
   }
 };
+
+}  // namespace toolbox

@@ -6,6 +6,8 @@
 #include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor ElementObjectType::Descriptor = MakeTypeDescriptor<ElementObjectType>();
 
 namespace {
@@ -108,3 +110,5 @@ void ElementObjectType::Print() {
   if (Length > 0) Out.Write(std::string_view(reinterpret_cast<const char*>(Text + 1), Length));
   Out.WriteLn();
 }
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor HashTableObjectType::Descriptor = MakeTypeDescriptor<HashTableObjectType>();
 
 namespace {
@@ -419,3 +421,5 @@ void HashTableObjectType::AddOwn(const void* Key) {
   // The pointer list's PutItem on a position that holds no key.
   if (!PlaceNewItem(P.Room, Key, platform::PcHeap())) Error();
 }
+
+}  // namespace toolbox

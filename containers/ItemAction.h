@@ -15,6 +15,8 @@
 #include <memory>
 #include <type_traits>
 
+namespace toolbox {
+
 class ItemAction {
  public:
   using Function = void (*)(void* Data, bool& Continue);
@@ -53,3 +55,5 @@ class ItemAction {
   Callee Target{};
   void (*Call)(Callee, void*, bool&) = nullptr;
 };
+
+}  // namespace toolbox

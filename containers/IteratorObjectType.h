@@ -11,6 +11,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class CollectionObjectType;
 
 class IteratorObjectType : public ObjectType {
@@ -44,3 +46,5 @@ class IteratorObjectType : public ObjectType {
   Word Position = 0;
   CollectionObjectType* Collection = nullptr;
 };
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "containers/internal/NodeWalk.h"
 #include "containers/TextObjectType.h"
 
+namespace toolbox {
+
 namespace {
 
 // The list's and the text's own types, when they keep the slots a fast path skips.
@@ -142,3 +144,5 @@ void LinkedListObjectType::ChainChanged() {
   CachedIndex = 0;
   CachedNode = nullptr;
 }
+
+}  // namespace toolbox

@@ -16,6 +16,8 @@
 
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 class LinkedListObjectType : public StructureObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -55,3 +57,5 @@ class LinkedListObjectType : public StructureObjectType {
   mutable Word CachedIndex = 0;
   mutable NodeObjectType* CachedNode = nullptr;
 };
+
+}  // namespace toolbox

@@ -2,6 +2,8 @@
 
 #include "containers/internal/FastPath.h"
 
+namespace toolbox {
+
 // The direct making and freeing stand for these, as this type inherits them.
 static_assert(KeepsSlots<NodeObjectType, slot::Done, slot::Free, slot::Unlink, slot::GetNext,
                          slot::GetPrev>::In<MemoryNodeObjectType>);
@@ -101,3 +103,5 @@ void MemoryNodeObjectType::Fields(FieldVisitor& V) {
   NodeObjectType::Fields(V);
   V(Block);
 }
+
+}  // namespace toolbox

@@ -16,6 +16,8 @@
 
 #include "containers/ElementObjectType.h"
 
+namespace toolbox {
+
 class NodeObjectType : public ElementObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -76,3 +78,5 @@ class NodeObjectType : public ElementObjectType {
   NodeObjectType* NextNode = nullptr;
   NodeObjectType* PrevNode = nullptr;
 };
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor PointerListObjectType::Descriptor =
     MakeTypeDescriptor<PointerListObjectType>();
 
@@ -371,3 +373,5 @@ void PointerListObjectType::GetItemOwn(Word Index, void* Dest) const {
     std::memset(Dest, 0, ItemDataSize);
   }
 }
+
+}  // namespace toolbox

@@ -17,6 +17,8 @@
 #include "containers/internal/StreamWords.h"
 #include "containers/VirtualListObjectType.h"
 
+namespace toolbox {
+
 class PointerListObjectType : public VirtualListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -129,3 +131,5 @@ class PointerListObjectType : public VirtualListObjectType {
   // rule behind every Add cost no walk over the positions.
   Word ItemCount = 0;
 };
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor PriorityQueueListObjectType::Descriptor =
     MakeTypeDescriptor<PriorityQueueListObjectType>();
 
@@ -164,3 +166,5 @@ Word PriorityQueueListObjectType::HeapEnd() const {
   const Word N = Capacity();
   return Last < N ? Last : N;
 }
+
+}  // namespace toolbox

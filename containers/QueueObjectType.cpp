@@ -8,6 +8,8 @@
 #include "containers/internal/NodeWalk.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();
 
 namespace {
@@ -149,3 +151,5 @@ void QueueObjectType::Fields(FieldVisitor& V) {
   StructureObjectType::Fields(V);
   V(Circular);
 }
+
+}  // namespace toolbox

@@ -6,6 +6,8 @@
 
 #include "core/MemoryFunctions.h"
 
+namespace toolbox {
+
 const TypeDescriptor StringNodeObjectType::Descriptor = MakeTypeDescriptor<StringNodeObjectType>();
 
 namespace {
@@ -142,3 +144,5 @@ void StringNodeObjectType::Fields(FieldVisitor& V) {
   NodeObjectType::Fields(V);
   V(Text);
 }
+
+}  // namespace toolbox

@@ -22,6 +22,8 @@
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor StructureObjectType::Descriptor = MakeTypeDescriptor<StructureObjectType>();
 
 namespace {
@@ -1305,3 +1307,5 @@ void StructureObjectType::MergeByKey(NodeObjectType* Left, Long LeftCount, Long 
   }
   Aside.Done();
 }
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "containers/StringNodeObjectType.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor TextObjectType::Descriptor = MakeTypeDescriptor<TextObjectType>();
 
 namespace {
@@ -209,3 +211,5 @@ NodeObjectType* TextObjectType::MakeLine(const void* Data) {
   return New<StringNodeObjectType>(
       [Data](StringNodeObjectType& N) { return N.InitWith(Data, LineSize); });
 }
+
+}  // namespace toolbox

@@ -17,6 +17,8 @@
 
 #include "containers/LinkedListObjectType.h"
 
+namespace toolbox {
+
 class TextObjectType : public LinkedListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -70,3 +72,5 @@ class TextObjectType : public LinkedListObjectType {
 // Delivered is false when the stream moved no byte; Cut is true when the line runs into the
 // end of the stream without its CR LF, as no line a text stores does.
 ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut);
+
+}  // namespace toolbox

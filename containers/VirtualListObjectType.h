@@ -13,6 +13,8 @@
 
 #include "containers/ArrayListObjectType.h"
 
+namespace toolbox {
+
 class VirtualListObjectType : public ArrayListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -48,3 +50,5 @@ inline void VirtualListObjectType::Add(const void* Data) {
   if (ArrayListAddSlots::Among<VirtualListObjectType>(*this) && AddAtEnd(Data)) return;
   AddThroughTable(Data);
 }
+
+}  // namespace toolbox

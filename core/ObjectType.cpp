@@ -5,6 +5,8 @@
 
 #include "core/MemoryFunctions.h"
 
+namespace toolbox {
+
 const TypeDescriptor ObjectType::Descriptor = MakeTypeDescriptor<ObjectType>();
 
 namespace {
@@ -90,3 +92,5 @@ void ObjectType::Fields(FieldVisitor& /*V*/) {}
 void Abstract() { platform::RunError(211); }
 
 void RangeCheckError() { platform::RunError(201); }
+
+}  // namespace toolbox

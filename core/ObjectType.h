@@ -26,6 +26,8 @@
 #include "core/TypeDescriptor.h"
 #include "platform/Pc.h"
 
+namespace toolbox {
+
 class StreamObjectType;
 
 class ObjectType {
@@ -121,3 +123,5 @@ void Dispose(T* P, void (Base::*Destructor)()) {
 // A value out of its range, such as an iterator used after its collection changed:
 // run-time error 201.
 [[noreturn]] void RangeCheckError();
+
+}  // namespace toolbox

@@ -21,6 +21,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 template <class T>
 requires std::derived_from<T, ObjectType>
 class Owned {
@@ -72,3 +74,5 @@ class Owned {
  private:
   T* Object = nullptr;
 };
+
+}  // namespace toolbox

@@ -4,5 +4,9 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 inline constexpr Byte TextColumns = 80;
 inline constexpr Byte TextRows = 25;
+
+}  // namespace toolbox

@@ -1,4 +1,5 @@
 #include "examples/FileStreamObjectType.h"
+#include "toolbox/Program.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "io/StreamObjectType.h"
+#include "toolbox/Program.h"
 
 class FileStreamObjectType : public StreamObjectType {
  public:

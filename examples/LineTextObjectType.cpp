@@ -4,6 +4,7 @@
 
 #include "containers/StringNodeObjectType.h"
 #include "platform/Pc.h"
+#include "toolbox/Program.h"
 
 namespace {
 

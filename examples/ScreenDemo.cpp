@@ -11,6 +11,7 @@
 #include "screen/WindowObjectType.h"
 #include "strings/StringFunctions.h"
 #include "strings/StringObjectType.h"
+#include "toolbox/Program.h"
 
 namespace {
 

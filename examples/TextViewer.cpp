@@ -15,6 +15,7 @@
 #include "screen/ScreenObjectType.h"
 #include "screen/WindowObjectType.h"
 #include "strings/StringFunctions.h"
+#include "toolbox/Program.h"
 
 namespace {
 

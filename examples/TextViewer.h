@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include "toolbox/Program.h"
+
 class FileStreamObjectType;
 class LineTextObjectType;
 

@@ -10,6 +10,7 @@
 #include "examples/TextViewer.h"
 #include "platform/terminal/CommandLine.h"
 #include "platform/terminal/TerminalFrontEnd.h"
+#include "toolbox/Program.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "examples/ScreenDemo.h"
 #include "platform/terminal/CommandLine.h"
 #include "platform/terminal/TerminalFrontEnd.h"
+#include "toolbox/Program.h"
 
 namespace {
 

@@ -24,6 +24,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 RegistrationRecordType* PickRecord(std::uint16_t Pick) {

@@ -1,5 +1,7 @@
 #include "input/KeyboardObjectType.h"
 
+namespace toolbox {
+
 bool EnhancedKeyboard = false;
 
 KeyboardObjectType Keyboard;
@@ -16,3 +18,5 @@ bool KeyboardObjectType::KeyPressed() const {
 }
 
 void StartKeyboardUnit() { Keyboard.Init(); }
+
+}  // namespace toolbox

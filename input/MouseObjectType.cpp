@@ -4,6 +4,8 @@
 
 #include "core/TextGeometry.h"
 
+namespace toolbox {
+
 ShortInt MouseVideoMode = 3;
 bool MousePresent = true;
 bool MouseVisible = false;
@@ -142,3 +144,5 @@ void StartMouseUnit() {
   Mouse.Init();
   Mouse.Show();
 }
+
+}  // namespace toolbox

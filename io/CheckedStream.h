@@ -15,6 +15,8 @@
 
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 class CheckedStream : public StreamObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -85,3 +87,5 @@ class CheckedStream : public StreamObjectType {
 };
 
 inline const TypeDescriptor CheckedStream::Descriptor = MakeTypeDescriptor<CheckedStream>();
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 bool MemoryBlockError = false;
 bool MemoryBlockErrorsOff = false;
 
@@ -175,3 +177,5 @@ void MemoryBlockObjectType::Fields(FieldVisitor& V) {
   ObjectType::Fields(V);
   V(Data)(Size);
 }
+
+}  // namespace toolbox

@@ -14,6 +14,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class StreamObjectType;
 
 // Set by a memory block's Error; for the application, nothing in the toolbox reads it.
@@ -84,3 +86,5 @@ class MemoryBlockObjectType : public ObjectType {
   Byte* Data = nullptr;
   Word Size = 0;
 };
+
+}  // namespace toolbox

@@ -16,6 +16,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 // The two bytes that end every text line.
 inline constexpr std::array<Byte, 2> LineEnd{0x0D, 0x0A};
 // The size of the buffer CopyFrom moves bytes through.
@@ -75,3 +77,5 @@ class StreamObjectType : public ObjectType {
   Long Position = 0;
   Byte Mode = 0;
 };
+
+}  // namespace toolbox

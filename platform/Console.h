@@ -11,7 +11,7 @@
 
 #include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine;
 
@@ -45,4 +45,4 @@ class Console {
   bool Snow = false;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -143,4 +143,4 @@ Utf8Character ReadUtf8(std::string_view S) {
   return {Kind::Whole, Length, Code};
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -16,7 +16,7 @@
 
 #include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // The glyph of Ch as a Unicode code point; 0 gives a blank.
 char32_t Cp437ToUnicode(Byte Ch);
@@ -47,4 +47,4 @@ struct Utf8Character {
 };
 Utf8Character ReadUtf8(std::string_view S);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -8,7 +8,7 @@
 
 #include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 enum class Service {
   Video,     // interrupt 10h
@@ -29,4 +29,4 @@ class FrontEnd {
   virtual void OnExit() {}
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

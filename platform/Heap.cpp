@@ -26,7 +26,7 @@
 #define TOOLBOX_NOINLINE
 #endif
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -293,4 +293,4 @@ void Heap::BuildTree() {
   TopMoved();
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace toolbox::platform {
 
 class Heap {
  public:
@@ -156,4 +156,4 @@ class Heap {
   std::size_t RootReach = 0;  // the first granule beyond the words under Root
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -8,7 +8,7 @@
 
 #include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine;
 
@@ -36,4 +36,4 @@ struct InputEvent {
 // happened: every button goes up.
 void Deliver(Machine& M, const InputEvent& E);
 
-}  // namespace platform
+}  // namespace toolbox::platform

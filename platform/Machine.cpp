@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 Machine* CurrentMachine = nullptr;
@@ -128,4 +128,4 @@ void RunError(int Code) {
   std::_Exit(Code);
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

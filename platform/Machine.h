@@ -28,7 +28,7 @@
 #include "platform/Pc.h"
 #include "platform/Registers.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine {
  public:
@@ -121,7 +121,11 @@ class UseMachine {
   Machine* Previous;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform
 
-// The toolbox's short name for the current machine.
+namespace toolbox {
+
+// The short name for the current machine, for tests and front ends.
 inline platform::Machine& Pc() { return platform::Current(); }
+
+}  // namespace toolbox

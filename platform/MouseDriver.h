@@ -23,7 +23,7 @@
 #include "platform/Types.h"
 #include "platform/Registers.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class MouseDriver {
  public:
@@ -107,4 +107,4 @@ class MouseDriver {
   std::array<int, 0x22> CallCounts{};
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -2,7 +2,7 @@
 
 #include "platform/Machine.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 void Interrupt(Byte Number, Registers& R) { Current().Interrupt(Number, R); }
 Byte ReadPort(Word Port) { return Current().ReadPort(Port); }
@@ -13,4 +13,4 @@ Console& PcConsole() { return Current().Console(); }
 Heap& PcHeap() { return Current().Heap(); }
 void Sound(Word Hz) { Current().Sound(Hz); }
 
-}  // namespace platform
+}  // namespace toolbox::platform

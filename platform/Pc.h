@@ -16,7 +16,7 @@
 #include "platform/Types.h"
 #include "platform/Val.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // Software interrupts 10h (video), 16h (keyboard) and 33h (mouse). Others do nothing.
 void Interrupt(Byte Number, Registers& R);
@@ -38,4 +38,4 @@ void Sound(Word Hz);
 // invalid pointer operation, 211 call of an abstract method).
 [[noreturn]] void RunError(int Code);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -11,7 +11,7 @@
 
 #include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine;
 
@@ -37,4 +37,4 @@ struct ScreenFrame {
   friend bool operator==(const ScreenFrame&, const ScreenFrame&) = default;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace toolbox::platform {
 
 using Byte = std::uint8_t;     // unsigned 8-bit
 using Word = std::uint16_t;    // unsigned 16-bit
@@ -12,4 +12,4 @@ using Integer = std::int16_t;  // signed 16-bit
 using Long = std::int32_t;     // signed 32-bit
 using ShortInt = std::int8_t;  // signed 8-bit
 
-}  // namespace platform
+}  // namespace toolbox::platform

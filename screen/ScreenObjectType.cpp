@@ -11,6 +11,8 @@
 #include "strings/StringFunctions.h"
 #include "strings/StringObjectType.h"
 
+namespace toolbox {
+
 bool NoRetraceWait = false;
 bool ScreenErrorsOff = false;
 bool ScreenError = false;
@@ -461,3 +463,5 @@ void StartScreenUnit() {
   Screen.Attach();
   RegisterScreenTypes();
 }
+
+}  // namespace toolbox

@@ -4,6 +4,8 @@
 #include "core/TextGeometry.h"
 #include "core/Types.h"
 
+namespace toolbox {
+
 // A colour pair: low byte foreground, high byte background.
 using ColorWord = Word;
 
@@ -30,3 +32,5 @@ extern bool NoRetraceWait;
 extern bool ScreenErrorsOff;
 // Set by the screen unit's Error; for the application, nothing in the toolbox reads it.
 extern bool ScreenError;
+
+}  // namespace toolbox

@@ -11,6 +11,8 @@
 #include "input/MouseObjectType.h"
 #include "platform/Pc.h"
 
+namespace toolbox {
+
 const TypeDescriptor WindowObjectType::Descriptor = MakeTypeDescriptor<WindowObjectType>();
 
 namespace {
@@ -424,3 +426,5 @@ void RegisterScreenTypes() {
   TypeRegistry.Register(&ScreenRecord);
   TypeRegistry.Register(&WindowRecord);
 }
+
+}  // namespace toolbox

@@ -5,6 +5,8 @@
 #include "platform/Pc.h"
 #include "strings/StringFunctions.h"
 
+namespace toolbox {
+
 const TypeDescriptor StringObjectType::Descriptor = MakeTypeDescriptor<StringObjectType>();
 
 namespace {
@@ -269,3 +271,5 @@ bool StringObjectType::IsAlignmentCode(const ShortString& S) const {
   return U == ShortString("L") || U == ShortString("R") || U == ShortString("C") ||
          U == ShortString("J");
 }
+
+}  // namespace toolbox

@@ -23,6 +23,8 @@
 #include "screen/ScreenUnit.h"
 #include "strings/StringsUnit.h"
 
+namespace toolbox {
+
 // Each layer's own unit bit; the layers below add to it the layers they need.
 namespace layer_bit {
 inline constexpr Word Core = 0x01, Io = 0x02, Strings = 0x04, Input = 0x08, Containers = 0x10,
@@ -53,3 +55,5 @@ void StartToolbox() {
   if constexpr ((Layers & bit::Screen) != 0) StartScreenUnit();
   if constexpr ((Layers & bit::Input) != 0) StartKeyboardUnit();
 }
+
+}  // namespace toolbox

@@ -13,6 +13,8 @@
 
 #include "containers/CollectionObjectType.h"
 
+namespace toolbox {
+
 template <class Operation>
 [[nodiscard]] bool Succeeded(Operation&& Run) {
   // The usual case, flag clear and errors on, needs nothing put back.
@@ -30,3 +32,5 @@ template <class Operation>
   ContainerError = WasSet || (Refused && !WasOff);
   return !Refused;
 }
+
+}  // namespace toolbox

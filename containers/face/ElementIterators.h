@@ -37,6 +37,8 @@
 #include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 // How an element's bytes read as the value an iterator hands out: a T in place, or, for a
 // text's lines, the characters of the short string as a string_view.
 template <class T>
@@ -316,3 +318,5 @@ class WalkIterator {
   PositionIterator<T> ByPosition;
   bool Linked = false;
 };
+
+}  // namespace toolbox

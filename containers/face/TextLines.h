@@ -26,6 +26,8 @@
 #include "containers/TextObjectType.h"
 #include "containers/face/WholeStream.h"
 
+namespace toolbox {
+
 template <class C = TextObjectType>
 requires std::derived_from<std::remove_const_t<C>, TextObjectType>
 class TextLines {
@@ -122,3 +124,5 @@ template <class C>
 TextLines<C> LinesOf(C& Text) {
   return TextLines<C>::Of(Text);
 }
+
+}  // namespace toolbox

@@ -42,6 +42,8 @@
 #include "containers/TextObjectType.h"
 #include "containers/face/WholeStream.h"
 
+namespace toolbox {
+
 // The iterator of a view of collections of type C (const or not).
 template <class T, class C>
 using ElementIteratorOf = std::conditional_t<
@@ -223,3 +225,5 @@ template <ViewElement T, TypedCollection C>
 TypedView<T, C> ViewOf(C& Collection) {
   return TypedView<T, C>::Of(Collection);
 }
+
+}  // namespace toolbox

@@ -25,6 +25,8 @@
 #include "containers/TextObjectType.h"
 #include "io/CheckedStream.h"
 
+namespace toolbox {
+
 template <class C>
 requires std::derived_from<C, CollectionObjectType>
 [[nodiscard]] bool StoreWhole(C& Collection, StreamObjectType& S) {
@@ -61,3 +63,5 @@ requires std::derived_from<C, CollectionObjectType>
   Checked.Done();
   return Whole;
 }
+
+}  // namespace toolbox

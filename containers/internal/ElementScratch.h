@@ -9,6 +9,8 @@
 
 #include "io/MemoryBlockObjectType.h"
 
+namespace toolbox {
+
 class ElementScratch {
  public:
   explicit ElementScratch(Word Size) {
@@ -33,3 +35,5 @@ class ElementScratch {
   MemoryBlockObjectType Block;
   Byte* Data = nullptr;
 };
+
+}  // namespace toolbox

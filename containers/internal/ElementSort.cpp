@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace toolbox {
+
 namespace {
 
 // Runs this short are sorted by insertion: both sorts start from them.
@@ -239,3 +241,5 @@ void QuickSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descend
   if (N < 2 || Size == 0) return;
   InOrder(Descending, Size, Pivot, [&](auto& E) { QuickSortRun(E, Base, N); });
 }
+
+}  // namespace toolbox

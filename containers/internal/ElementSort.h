@@ -14,9 +14,13 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 // Sorts N elements of Size bytes at Base, descending when Descending; Scratch holds N × Size
 // bytes.
 void MergeSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending,
                        Byte* Scratch);
 // The same, in place; Pivot holds Size bytes.
 void QuickSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending, Byte* Pivot);
+
+}  // namespace toolbox

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+namespace toolbox {
+
 // The class that declares a member function, from the type of a pointer to it.
 template <class Member>
 struct DeclaringClassOf;
@@ -180,3 +182,5 @@ struct KeepsSlots {
     return ((In<Candidates> && Exact == typeid(Candidates)) || ...);
   }
 };
+
+}  // namespace toolbox

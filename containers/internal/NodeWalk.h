@@ -16,6 +16,8 @@
 #include "containers/StringNodeObjectType.h"
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 namespace NodeWalk {
 
 // A plain node is a marker, this structure's or another's, and is never asked for data.
@@ -153,3 +155,5 @@ inline void StructureObjectType::CopyOut(NodeObjectType* N, void* Dest, Word Siz
   }
   CopyOutThroughTable(N, Dest, Size);
 }
+
+}  // namespace toolbox

@@ -5,6 +5,8 @@
 
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 // A word read from S; bytes the stream does not deliver are those of Otherwise.
 inline Word ReadWord(StreamObjectType* S, Word Otherwise = 0) {
   std::array<Byte, 2> Raw{static_cast<Byte>(Otherwise & 0xFF), static_cast<Byte>(Otherwise >> 8)};
@@ -24,3 +26,5 @@ inline void WriteWord(StreamObjectType* S, Word W) {
   const std::array<Byte, 2> Raw{static_cast<Byte>(W & 0xFF), static_cast<Byte>(W >> 8)};
   S->Write(Raw.data(), 2);
 }
+
+}  // namespace toolbox

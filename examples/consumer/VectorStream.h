@@ -1,6 +1,7 @@
 #pragma once
 // VectorStream: a stream of the consumer's own, keeping its bytes in memory (the toolbox has
-// no concrete stream; a program derives its own from the abstract one).
+// no concrete stream; a program derives its own from the abstract one). It names the
+// toolbox's types as toolbox:: does, so it stands in any program.
 
 #include <toolbox/io/StreamObjectType.h>
 
@@ -8,9 +9,13 @@
 #include <cstring>
 #include <vector>
 
-class VectorStream : public StreamObjectType {
+class VectorStream : public toolbox::StreamObjectType {
+  using Byte = toolbox::Byte;
+  using Long = toolbox::Long;
+  using Word = toolbox::Word;
+
  public:
-  static const TypeDescriptor Descriptor;
+  static const toolbox::TypeDescriptor Descriptor;
 
   bool Init() {
     StreamObjectType::Init();
@@ -38,11 +43,12 @@ class VectorStream : public StreamObjectType {
   bool CanWrite() const override { return true; }
 
  protected:
-  const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
+  const toolbox::TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 
  private:
   std::vector<Byte> Bytes;
   Word Moved = 0;
 };
 
-inline const TypeDescriptor VectorStream::Descriptor = MakeTypeDescriptor<VectorStream>();
+inline const toolbox::TypeDescriptor VectorStream::Descriptor =
+    toolbox::MakeTypeDescriptor<VectorStream>();

@@ -9,10 +9,10 @@
 #include <toolbox/containers/face/WholeStream.h>
 #include <toolbox/core/DoneGuard.h>
 #include <toolbox/core/Owned.h>
-#include <toolbox/StartToolbox.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
 #include <toolbox/platform/Machine.h>
+#include <toolbox/Program.h>
 #include <toolbox/platform/headless/HeadlessFrontEnd.h>
 #include <toolbox/screen/ScreenObjectType.h>
 #include <toolbox/screen/WindowObjectType.h>

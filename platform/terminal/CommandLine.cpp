@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace toolbox::platform {
 
 std::string_view ProgramVersion() { return TOOLBOX_VERSION; }
 
@@ -79,4 +79,4 @@ CommandLineOutcome HandleCommandLine(std::string_view Name, std::string_view Hel
   return O;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace toolbox::platform {
 
 // What the arguments ask for: to run with Operand, or to end at once with Code after
 // writing Out to standard output and Error to standard error.
@@ -44,4 +44,4 @@ CommandLineOutcome ReadCommandLine(std::string_view Name, std::string_view Help,
 CommandLineOutcome HandleCommandLine(std::string_view Name, std::string_view Help, int Count,
                                      const char* const* Arguments, std::string_view Operand = {});
 
-}  // namespace platform
+}  // namespace toolbox::platform

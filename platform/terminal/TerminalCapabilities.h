@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace toolbox::platform {
 
 struct TerminalCapabilities {
   bool CursorAddressing = false;  // cup
@@ -46,4 +46,4 @@ std::optional<std::string> TerminfoEntry(std::string_view Term,
 bool TerminalCanShowThePc(std::string_view Term, const std::vector<std::string>& Directories,
                           std::string& Problem);
 
-}  // namespace platform
+}  // namespace toolbox::platform

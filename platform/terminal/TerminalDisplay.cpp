@@ -6,7 +6,7 @@
 
 #include "platform/Cp437.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -194,4 +194,4 @@ void TerminalDisplay::DrawMessage(std::string& Out) {
   CursorShown = 0;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -24,7 +24,7 @@
 #include "platform/Machine.h"
 #include "platform/ScreenFrame.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // The frame a terminal shows, as every front end composes it.
 using TerminalFrame = ScreenFrame;
@@ -81,4 +81,4 @@ class TerminalDisplay {
   int LineDrawing = -1;       // the terminal's character set: 1 line drawing, 0 ASCII, -1 unknown
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -7,7 +7,7 @@
 #include "platform/KeyboardBuffer.h"
 #include "platform/PcKeys.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -272,4 +272,4 @@ void TerminalInput::Mouse(int Code, int X, int Y, bool Released,
   Out.push_back(E);
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -23,7 +23,7 @@
 #include "platform/Types.h"
 #include "platform/InputEvent.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // A terminal's keys and mouse reports, as every front end hands them to the machine.
 using TerminalEvent = InputEvent;
@@ -70,4 +70,4 @@ class TerminalInput {
   Clock::time_point LastByte{};
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -27,7 +27,7 @@
 #include "platform/InputEvent.h"
 #include "platform/PcKeys.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 struct WebPointer {
   enum class Type {
@@ -73,4 +73,4 @@ class WebInput {
   int LastRow = 0;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

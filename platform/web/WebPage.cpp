@@ -6,7 +6,7 @@
 #include "platform/Machine.h"
 #include "platform/web/WebFrontEnd.h"
 
-namespace platform {
+namespace toolbox::platform {
 namespace {
 
 Machine PC;
@@ -17,14 +17,14 @@ char Text[64];
 std::uint32_t Glyphs[256];
 
 }  // namespace
-}  // namespace platform
+}  // namespace toolbox::platform
 
 EM_JS(void, WebStarted, (const void* Frame, const void* Video, const void* Codes),
       { Module.pc.started(Frame, Video, Codes); });
 EM_JS(void, WebExited, (int Code), { Module.pc.exited(Code); });
 EM_JS(void, WebProblem, (const char* Text), { Module.pc.problem(UTF8ToString(Text)); });
 
-namespace platform {
+namespace toolbox::platform {
 
 void OpenPage() {
   for (int C = 0; C < 256; ++C) Glyphs[C] = Cp437ToUnicode(static_cast<Byte>(C));
@@ -45,29 +45,29 @@ void RefuseInPage(const std::string& Problem) {
   WebExited(1);
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE char* web_text() { return platform::Text; }
+EMSCRIPTEN_KEEPALIVE char* web_text() { return toolbox::platform::Text; }
 
 // A pointer event: Kind as WebPointer::Type numbers it.
 EMSCRIPTEN_KEEPALIVE void web_pointer(int Kind, int Button, int Buttons, double X, double Y,
                                       double Width, double Height) {
-  using platform::Front;
+  using toolbox::platform::Front;
   if (Front == nullptr || Kind < 0 || Kind > 4) return;
   Front->Pointer(
-      {static_cast<platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width, Height});
+      {static_cast<toolbox::platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width, Height});
 }
 
 // A key: its KeyboardEvent.key in web_text(), Held bit 0 Shift, 1 Ctrl, 2 Alt. 1 when it
 // went to the PC (the page then keeps it from the browser), 0 when the PC has no key for it.
 EMSCRIPTEN_KEEPALIVE int web_key(int Held) {
-  using platform::Front;
-  using platform::Text;
+  using toolbox::platform::Front;
+  using toolbox::platform::Text;
   if (Front == nullptr) return 0;
   Text[sizeof Text - 1] = '\0';
-  const Word K = platform::WebInput::Key(Text, {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
+  const toolbox::platform::Word K = toolbox::platform::WebInput::Key(Text, {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
   if (K == 0) return 0;
   Front->Key(K);
   return 1;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace toolbox::platform {
 
 // Makes the page's PC and its front end ready and shows the page its frame, video memory
 // and the glyphs of the code page.
@@ -25,4 +25,4 @@ void RunInPage(const std::function<int()>& Program);
 // A program that cannot start: the page shows Problem and hears exit code 1.
 void RefuseInPage(const std::string& Problem);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -2,6 +2,8 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 bool Use(ArrayListObjectType& List) {
   auto Longs = ViewOf<Long>(List);
   const Long Value = 5;

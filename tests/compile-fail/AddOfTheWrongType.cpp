@@ -3,6 +3,8 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 bool Use(ArrayListObjectType& List) {
   auto Longs = ViewOf<Long>(List);
   short Small = 5;

@@ -4,6 +4,8 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 bool Use(ArrayListObjectType& List) {
   auto Reading = ViewOf<Long>(std::as_const(List));
 #ifdef TOOLBOX_REFUSED

@@ -2,6 +2,8 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 bool Use(ArrayListObjectType& List) {
   const auto Longs = ViewOf<Long>(List);
 #ifdef TOOLBOX_REFUSED

@@ -3,6 +3,8 @@
 #include "containers/TextObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 void Use(TextObjectType& Text) {
 #ifdef TOOLBOX_REFUSED
   auto Lines = ViewOf<ShortString>(Text);

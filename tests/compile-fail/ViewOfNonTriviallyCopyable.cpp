@@ -5,6 +5,8 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 void Use(ArrayListObjectType& List) {
 #ifdef TOOLBOX_REFUSED
   auto Strings = ViewOf<std::string>(List);

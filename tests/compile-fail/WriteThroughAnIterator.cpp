@@ -2,6 +2,8 @@
 #include "containers/LinkedListObjectType.h"
 #include "containers/face/TypedView.h"
 
+using namespace toolbox;
+
 void Use(LinkedListObjectType& List) {
   for (auto& X : ViewOf<Long>(List)) {
 #ifdef TOOLBOX_REFUSED

@@ -22,6 +22,8 @@
 #include "containers/VirtualListObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 // Every slot an array-family fast path may do itself, counted, then done as Base does it.

@@ -12,6 +12,8 @@
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 template <class T>

@@ -23,6 +23,8 @@
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 extern char** environ;
 
 namespace {

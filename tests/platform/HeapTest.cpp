@@ -14,6 +14,8 @@
 #include "tests/HeapGivenBack.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

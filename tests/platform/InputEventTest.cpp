@@ -6,6 +6,8 @@
 
 #include "platform/Machine.h"
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

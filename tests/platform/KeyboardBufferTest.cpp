@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

@@ -7,6 +7,8 @@
 
 #include "platform/headless/HeadlessFrontEnd.h"
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

@@ -13,6 +13,8 @@
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class StartToolboxTest : public OnMachine {

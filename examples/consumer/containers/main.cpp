@@ -7,8 +7,8 @@
 #include <toolbox/containers/ContainersUnit.h>
 #include <toolbox/containers/TextObjectType.h>
 #include <toolbox/core/RegisterObjectType.h>
-#include <toolbox/StartToolbox.h>
 #include <toolbox/platform/Machine.h>
+#include <toolbox/Program.h>
 
 #include <cstdio>
 

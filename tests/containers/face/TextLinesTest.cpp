@@ -8,6 +8,8 @@
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 class TextLinesTest : public ContainerTest {

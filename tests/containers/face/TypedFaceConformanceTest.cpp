@@ -12,6 +12,8 @@
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 // How a kind's elements are given to the typed face: 8-byte arrays, or a text's lines of the

@@ -18,6 +18,8 @@
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 static_assert(std::ranges::random_access_range<TypedView<Long, ArrayListObjectType>>);

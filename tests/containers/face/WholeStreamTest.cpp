@@ -11,6 +11,8 @@
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 class WholeStreamTest : public ContainerTest {

@@ -13,6 +13,8 @@
 #include "containers/StructureObjectType.h"
 #include "containers/VirtualListObjectType.h"
 
+using namespace toolbox;
+
 namespace {
 
 using ElementSlots = KeepsSlots<ArrayListObjectType, slot::GetPointer, slot::PutItem>;

@@ -29,6 +29,8 @@
 #include "tests/platform/terminal/Pty.h"
 #include "tests/platform/terminal/ScreenModel.h"
 
+using namespace toolbox;
+
 using namespace std::chrono_literals;
 
 namespace {

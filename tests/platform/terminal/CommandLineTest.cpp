@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace toolbox;
+
 using platform::ReadCommandLine;
 
 TEST(CommandLine, each_argument_list_runs_the_program_or_ends_it_with_its_code) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+using namespace toolbox;
+
 class Pty {
  public:
   explicit Pty(int Columns = 100, int Rows = 30) {

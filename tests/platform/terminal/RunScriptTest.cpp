@@ -19,6 +19,8 @@
 #include "platform/terminal/TerminalHost.h"
 #include "tests/platform/terminal/Pty.h"
 
+using namespace toolbox;
+
 using platform::TerminalHost;
 using namespace std::chrono_literals;
 

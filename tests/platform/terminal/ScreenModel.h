@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace toolbox;
+
 struct ScreenModel {
   struct Cell {
     char32_t Glyph = U' ';

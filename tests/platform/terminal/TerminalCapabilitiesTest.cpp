@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace toolbox;
+
 using platform::TerminalCanShowThePc;
 using platform::TerminalCapabilities;
 

@@ -9,6 +9,8 @@
 #include "tests/HeapGivenBack.h"
 #include "tests/platform/terminal/ScreenModel.h"
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

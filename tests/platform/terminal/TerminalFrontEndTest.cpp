@@ -10,6 +10,8 @@
 #include "tests/platform/terminal/Pty.h"
 #include "tests/platform/terminal/ScreenModel.h"
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

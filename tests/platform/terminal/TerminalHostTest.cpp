@@ -10,6 +10,8 @@
 
 #include "tests/platform/terminal/Pty.h"
 
+using namespace toolbox;
+
 using platform::TerminalHost;
 using namespace std::chrono_literals;
 

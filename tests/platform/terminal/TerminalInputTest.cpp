@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;

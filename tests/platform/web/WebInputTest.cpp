@@ -10,6 +10,8 @@
 #include "platform/Registers.h"
 #include "platform/terminal/TerminalInput.h"
 
+using namespace toolbox;
+
 // The PC's integer vocabulary.
 using platform::Byte;
 using platform::Integer;
