@@ -24,7 +24,10 @@ bool FileStreamObjectType::InitDescriptor(int Open) {
   struct stat Info {};
   if (Open < 0 || fstat(Open, &Info) != 0) return GiveUp();
   File = Open;
-  Size = static_cast<Long>(std::min<off_t>(Info.st_size, MaxSize));
+  Size = static_cast<Long>(std::clamp<off_t>(Info.st_size, 0, MaxSize));
+  // A file that reports no size may still hold bytes (those of /proc do): its end is where
+  // reading finds it.
+  SizeKnown = Size > 0;
   Position = 0;
   Mode = ReadOnlyMode;
   Moved = 0;
@@ -34,21 +37,31 @@ bool FileStreamObjectType::InitDescriptor(int Open) {
 void FileStreamObjectType::Read(void* Buf, Word Count) {
   Moved = 0;
   if (!CanRead() || Buf == nullptr || Position < 0) return;
-  const auto Want =
-      static_cast<std::size_t>(std::min<Long>(Count, std::max<Long>(Size - Position, 0)));
+  // Whatever size the file reported, reading goes on to its end, up to the last position
+  // a stream can have.
+  const auto Want = static_cast<std::size_t>(std::min<Long>(Count, MaxSize - Position));
   auto* Into = static_cast<char*>(Buf);
   std::size_t Got = 0;
+  bool Ended = Want == 0 && Position == MaxSize;
   // A read may be cut short (a signal, a slow file system): it goes on until the count is
   // met, the file ends or it fails.
   while (Got < Want) {
     const ssize_t N =
         pread(File, Into + Got, Want - Got, static_cast<off_t>(Position) + static_cast<off_t>(Got));
     if (N < 0 && errno == EINTR) continue;
+    Ended = N == 0;
     if (N <= 0) break;
     Got += static_cast<std::size_t>(N);
   }
   Moved = static_cast<Word>(Got);
   Position += Moved;
+  // What was read is the file's as far as known; where it ended, its size is exact.
+  if (Ended) {
+    Size = Position;
+    SizeKnown = true;
+  } else {
+    Size = std::max(Size, Position);
+  }
 }
 
 void FileStreamObjectType::Write(const void* /*Buf*/, Word /*Count*/) {}
@@ -62,6 +75,8 @@ void FileStreamObjectType::Seek(Long Pos) { Position = std::clamp<Long>(Pos, 0, 
 
 Long FileStreamObjectType::GetSize() const { return Size; }
 
+bool FileStreamObjectType::IsEOF() const { return SizeKnown && Position >= Size; }
+
 Word FileStreamObjectType::LastCount() const { return Moved; }
 
 bool FileStreamObjectType::CanRead() const { return File >= 0; }
@@ -70,7 +85,7 @@ bool FileStreamObjectType::CanWrite() const { return false; }
 
 void FileStreamObjectType::Fields(FieldVisitor& V) {
   StreamObjectType::Fields(V);
-  V(File)(Size)(Moved);
+  V(File)(Size)(Moved)(SizeKnown);
 }
 
 int OpenForReading(const char* Path, std::string& Problem) {

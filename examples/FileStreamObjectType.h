@@ -3,8 +3,11 @@
 // application derives from the toolbox's abstract one.
 //
 // It reads at its position with pread, so Seek costs nothing, and owns the descriptor it is
-// given: Close (and so Done) closes it once. Writing is refused: CanWrite is false and Write
-// moves nothing.
+// given: Close (and so Done) closes it once. A file may hold more or less than its size
+// says (a /proc file says 0): Read goes on to where the file ends, GetSize is the size as
+// far as known (the larger of the one reported and what was read, the exact one once a read
+// has found the end), and IsEOF holds only where the size is known to be the file's. Writing is
+// refused: CanWrite is false and Write moves nothing.
 //
 //   std::string Problem;
 //   const int File = OpenForReading("notes.txt", Problem);
@@ -34,6 +37,7 @@ class FileStreamObjectType : public StreamObjectType {
   Long GetSize() const override;
   Word LastCount() const override;
   bool CanRead() const override;
+  bool IsEOF() const override;
   bool CanWrite() const override;
 
  protected:
@@ -44,6 +48,7 @@ class FileStreamObjectType : public StreamObjectType {
   int File = -1;
   Long Size = 0;
   Word Moved = 0;
+  bool SizeKnown = false;  // Size is the file's: reported as more than 0, or read to the end
 };
 
 // Opens Path for reading: no shell, no terminal taken over, and only a regular file (a

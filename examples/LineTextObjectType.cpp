@@ -125,6 +125,13 @@ void LineTextObjectType::Sort(Byte Order, Byte /*Method*/) {
   Sorting = OrderAscending;
 }
 
+bool LineTextObjectType::StartsLine(NodeObjectType* Node) {
+  PieceNodeObjectType* P = PieceOf(Node);
+  return P == nullptr || P->First == P;
+}
+
+NodeObjectType* LineTextObjectType::NextPiece(NodeObjectType* Node) { return NextPieceOf(Node); }
+
 bool LineTextObjectType::IsSorted(Byte Order) const {
   Sorting = Order;
   const bool Sorted = TextObjectType::IsSorted(Order);

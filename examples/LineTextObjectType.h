@@ -38,6 +38,12 @@ class LineTextObjectType : public TextObjectType {
   void Sort(Byte Order, Byte Method) override;
   bool IsSorted(Byte Order) const override;
 
+  // For reading a line across its pieces, on one of the text's element nodes: whether Node
+  // starts a line (a line of one element, or a line's first piece), and the piece after
+  // Node in its line, null after the last.
+  static bool StartsLine(NodeObjectType* Node);
+  static NodeObjectType* NextPiece(NodeObjectType* Node);
+
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 

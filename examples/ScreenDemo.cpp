@@ -52,6 +52,9 @@ class Demo {
   // Each scene waits for a key before the next; Escape ends the demonstration.
   void Run() {
     Screen.HideCursor();
+    // The pointer starts where the driver's reset puts it, in the middle of the screen, as
+    // it does in every program of this build.
+    Mouse.Reset();
     Mouse.Show();
     if (!Scene(&Demo::FormattedLines)) return;
     if (!Scene(&Demo::MovingWindow)) return;

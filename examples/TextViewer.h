@@ -1,9 +1,12 @@
 #pragma once
 // A text file viewer: reads a file's lines into a text container through a file stream,
-// sorts them (a line longer than 255 characters sorted whole, its pieces kept together),
-// and shows them in a window that scrolls with the keys (arrows, PgUp, PgDn,
-// Home, End) and with the mouse on its scroll bar (the arrows at either end, the track above
-// or below the thumb, or the thumb dragged). Escape ends it.
+// sorts them by their bytes (a line longer than 255 characters sorted whole, its pieces kept
+// together), and shows them a line a row in a window that scrolls up and down with the keys
+// (Up, Down, PgUp, PgDn, Ctrl with Home or End) and the mouse on its scroll bar (the arrows
+// at either end, the track above or below the thumb, or the thumb dragged), and sideways
+// with Left, Right, Ctrl with either, Home and End. A file of valid UTF-8 is shown a
+// character a cell, in code page 437's glyph or a replacement; any other byte by byte.
+// Escape ends it.
 
 #include <chrono>
 
@@ -19,10 +22,22 @@ struct TextViewerTiming {
   std::chrono::milliseconds RepeatEvery{50};
 };
 
-// Adds the lines of S to T: a line ends at LF, a CR before it is dropped, tabs go to the
-// next multiple of 8 columns, and a line longer than 255 characters goes on in the next
-// element, as a piece of the same line. False when T ran out of room before the file ended.
-bool ReadFileLines(FileStreamObjectType& S, LineTextObjectType& T);
+// What the bytes of a file's lines are: all ASCII, UTF-8 with characters beyond ASCII, or
+// not valid UTF-8 (to be shown byte by byte).
+enum class LineCharacters { Ascii, Utf8, Bytes };
+
+// Adds the lines of S, from its position to the end of the file, to T, which starts empty:
+// a line ends at LF, a CR before it is dropped, tabs go to the next multiple of 8 columns
+// (of characters in UTF-8, else of bytes), and a line longer than 255 bytes goes on in the
+// next element, as a piece of the same line. False when T ran out of room before the file
+// ended. Found, when given, says what the bytes read are. A file found not to be UTF-8
+// after a tab was counted in characters is read again from the start in bytes.
+bool ReadFileLines(FileStreamObjectType& S, LineTextObjectType& T, LineCharacters* Found = nullptr);
+
+// The glyph a file's character shows as: its own for ASCII, else the code page's glyph of
+// that character, or ReplacementGlyph where the code page has none.
+constexpr unsigned char ReplacementGlyph = 0xFE;  // the small square
+unsigned char GlyphOf(char32_t Character);
 
 // How much of a file's start is looked at to tell whether it is text.
 constexpr unsigned TextTestBytes = 4096;

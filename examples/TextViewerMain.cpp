@@ -17,15 +17,25 @@ namespace {
 constexpr const char* Help =
     "Usage: textviewer [--help | --version] [--] FILE\n"
     "\n"
-    "Shows the lines of a text file, sorted, on an 80 x 25 PC text screen in this\n"
-    "terminal. Lines end at LF or CR LF; a line longer than 255 characters goes on\n"
-    "in the next row, and sorting keeps it whole. A file with a NUL byte in its\n"
-    "first 4096 bytes is said in the title not to be text, and shown all the same.\n"
-    "Lines beyond what the PC's memory holds are left out, and the title says so.\n"
+    "Shows the lines of a text file, sorted by their bytes, a line a row, on an\n"
+    "80 x 25 PC text screen in this terminal. Lines end at LF or CR LF; a row whose\n"
+    "line goes on past the window's right edge ends in a mark. A file of valid UTF-8\n"
+    "is shown a character a cell, in the PC's glyph of it (accented letters, box\n"
+    "lines, shades and the like) or a small square where the PC has none; any other\n"
+    "file is shown byte by byte in the PC's code page 437; the title says which.\n"
+    "Sorting orders the bytes as stored, whichever way they are shown.\n"
     "\n"
-    "The arrow keys, PgUp, PgDn, Home and End scroll; so does the mouse on the\n"
-    "scroll bar in the last column (its arrows, the track, the thumb dragged).\n"
-    "Escape ends it.\n"
+    "A file with a NUL byte in its first 4096 bytes is said in the title not to be\n"
+    "text, and shown all the same. Lines beyond what the PC's memory holds are left\n"
+    "out, and the title says so. FILE is read to its end whatever size it reports\n"
+    "(as files of /proc do); standard input ('-'), pipes and devices are not read.\n"
+    "\n"
+    "Up, Down, PgUp and PgDn scroll by a line or a page; Ctrl+Home (or Ctrl+PgUp)\n"
+    "and Ctrl+End (or Ctrl+PgDn) go to the first and the last lines; so does the\n"
+    "mouse on the scroll bar in the last column (its arrows, the track, the thumb\n"
+    "dragged). Left and Right scroll sideways by a column, Ctrl+Left and Ctrl+Right\n"
+    "by 40; Home goes back to the first column, End to the end of the widest line\n"
+    "shown. Escape ends it.\n"
     "\n"
     "It needs an xterm-compatible terminal (xterm, tmux, ssh and the like) of at\n"
     "least 80 x 25, with colours. A file it cannot open is one line on standard\n"
@@ -47,8 +57,14 @@ std::string Name;
 int main(int argc, char** argv) {
   const auto Line = platform::HandleCommandLine("textviewer", Help, argc, argv, "FILE");
   if (!Line.Run) return Line.Code;
-  std::string Problem;
   Name = Line.Operand;
+  if (Name == "-") {
+    // The terminal is the keyboard and the screen, so standard input is not a file to read.
+    std::fputs("textviewer: standard input is not read; name a file (./- for a file named '-')\n",
+               stderr);
+    return 2;
+  }
+  std::string Problem;
   File = OpenForReading(Name.c_str(), Problem);
   if (File < 0) {
     std::fprintf(stderr, "textviewer: %s: %s\n", Name.c_str(), Problem.c_str());

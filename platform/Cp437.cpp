@@ -120,6 +120,10 @@ Utf8Character ReadUtf8(std::string_view S) {
   const auto Lead = static_cast<unsigned char>(S[0]);
   std::size_t Length = 0;
   char32_t Code = 0;
+  // The second byte's range: narrower after the leads whose full range would give an
+  // overlong form, a surrogate or a code point above 10FFFFh.
+  unsigned char Least = 0x80;
+  unsigned char Most = 0xBF;
   if (Lead < 0x80) {
     return {Kind::Whole, 1, Lead};
   } else if (Lead >= 0xC2 && Lead <= 0xDF) {
@@ -128,16 +132,20 @@ Utf8Character ReadUtf8(std::string_view S) {
   } else if (Lead >= 0xE0 && Lead <= 0xEF) {
     Length = 3;
     Code = Lead & 0x0Fu;
+    if (Lead == 0xE0) Least = 0xA0;
+    if (Lead == 0xED) Most = 0x9F;
   } else if (Lead >= 0xF0 && Lead <= 0xF4) {
     Length = 4;
     Code = Lead & 0x07u;
+    if (Lead == 0xF0) Least = 0x90;
+    if (Lead == 0xF4) Most = 0x8F;
   } else {
     return {Kind::Broken, 1, 0};
   }
   for (std::size_t I = 1; I < Length; ++I) {
     if (I == S.size()) return {Kind::Short, I, 0};
     const auto C = static_cast<unsigned char>(S[I]);
-    if ((C & 0xC0) != 0x80) return {Kind::Broken, I, 0};
+    if (C < (I == 1 ? Least : 0x80) || C > (I == 1 ? Most : 0xBF)) return {Kind::Broken, I, 0};
     Code = (Code << 6) | (C & 0x3Fu);
   }
   return {Kind::Whole, Length, Code};

@@ -38,7 +38,9 @@ int Cp437FromUnicode(char32_t Code);
 
 // The UTF-8 character that S (not empty) starts with. Whole: Length bytes make Code. Short:
 // S ends inside the character. Otherwise it is broken: Length bytes (a lead that starts
-// nothing, or a lead and the continuations before a byte that is not one) are no character.
+// nothing, or a lead and the continuations before a byte that cannot follow them) are no
+// character. Only the shortest form of a code point up to 10FFFFh that is no surrogate is
+// whole, as UTF-8 allows.
 struct Utf8Character {
   enum class Kind { Whole, Short, Broken };
   Kind Is = Kind::Broken;

@@ -1,6 +1,8 @@
 #include "platform/terminal/CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace toolbox::platform {
 
@@ -69,13 +71,28 @@ CommandLineOutcome ReadCommandLine(std::string_view Name, std::string_view Help,
   return O;
 }
 
+bool WriteOutcome(std::string_view Name, CommandLineOutcome& O, std::FILE* Out, std::FILE* Err) {
+  errno = 0;
+  const bool Written = std::fwrite(O.Out.data(), 1, O.Out.size(), Out) == O.Out.size() &&
+                       std::fflush(Out) == 0 && std::ferror(Out) == 0;
+  const int Why = errno != 0 ? errno : EIO;
+  std::fwrite(O.Error.data(), 1, O.Error.size(), Err);
+  if (Written) return true;
+  // As the system's own programs say it: the help or version that did not arrive is no
+  // success.
+  std::fprintf(Err, "%.*s: write error: %s\n", static_cast<int>(Name.size()), Name.data(),
+               std::strerror(Why));
+  std::fflush(Err);
+  O.Code = 1;
+  return false;
+}
+
 CommandLineOutcome HandleCommandLine(std::string_view Name, std::string_view Help, int Count,
                                      const char* const* Arguments, std::string_view Operand) {
   const std::size_t N = Count > 1 ? static_cast<std::size_t>(Count - 1) : 0;
   CommandLineOutcome O =
       ReadCommandLine(Name, Help, std::span<const char* const>(Arguments + 1, N), Operand);
-  std::fwrite(O.Out.data(), 1, O.Out.size(), stdout);
-  std::fwrite(O.Error.data(), 1, O.Error.size(), stderr);
+  WriteOutcome(Name, O, stdout, stderr);
   return O;
 }
 

@@ -6,7 +6,9 @@
 // both ending it with exit code 0. A program may take one operand (textviewer its FILE);
 // "--" ends the options, so that an operand may begin with "-". An unknown option, an
 // operand too many or a missing one is a one-line error naming it, exit code 2, whatever
-// else the line asks for. Otherwise the program runs.
+// else the line asks for. Otherwise the program runs. A help or version text that cannot be
+// written (a full disk, a closed output) is "NAME: write error: REASON" on standard error and
+// exit code 1.
 //
 //   int main(int argc, char** argv) {
 //     const auto Line = platform::HandleCommandLine("mousetest", Help, argc, argv);
@@ -14,6 +16,7 @@
 //     return platform::RunInTerminal("mousetest", ...);
 //   }
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +42,10 @@ std::string_view ProgramVersion();
 CommandLineOutcome ReadCommandLine(std::string_view Name, std::string_view Help,
                                    std::span<const char* const> Arguments,
                                    std::string_view Operand = {});
+
+// Writes O.Out to Out and O.Error to Err. False when Out did not take all of it, which is
+// said on Err and makes O's Code 1.
+bool WriteOutcome(std::string_view Name, CommandLineOutcome& O, std::FILE* Out, std::FILE* Err);
 
 // Reads main's arguments and writes what they ask for.
 CommandLineOutcome HandleCommandLine(std::string_view Name, std::string_view Help, int Count,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ constexpr Word PageUp = 0x4900;
 constexpr Word PageDown = 0x5100;
 constexpr Word Home = 0x4700;
 constexpr Word End = 0x4F00;
+constexpr Word Left = 0x4B00;
+constexpr Word Right = 0x4D00;
+constexpr Word CtrlLeft = 0x7300;
+constexpr Word CtrlRight = 0x7400;
+constexpr Word CtrlHome = 0x7700;
+constexpr Word CtrlEnd = 0x7500;
+constexpr Word CtrlPageUp = 0x8400;
+constexpr Word CtrlPageDown = 0x7600;
 
 std::string Trimmed(std::string S) {
   S.erase(S.find_last_not_of(' ') + 1);
@@ -141,6 +150,7 @@ std::vector<std::string> LinesOf(LineTextObjectType& T) {
 }
 
 constexpr char TrackCell = '\xB1';
+constexpr char GoesOn = '\xAF';
 constexpr char ThumbCell = '\xDB';
 
 }  // namespace
@@ -148,14 +158,16 @@ constexpr char ThumbCell = '\xDB';
 TEST_F(TextViewerTest, the_keys_scroll_the_sorted_lines) {
   const TempFile F(Numbered(100));
   long Pass = 5;
-  for (const Word Key : {Down, Down, PageDown, End, Down, PageUp, Up, Home, Up})
+  for (const Word Key :
+       {Down, Down, PageDown, CtrlEnd, Down, PageUp, Up, CtrlHome, Up, CtrlPageDown, CtrlPageUp})
     User.After(Pass += 5).Type(Key);
   User.After(Pass + 5).Type(platform::Keys::Escape);
   EXPECT_EQ(Run(F.Path), 0);
-  // Down twice, a page, the end (78, with 23 lines a page), no further down, a page back,
-  // one up, home, and no further up.
-  EXPECT_EQ(Tops(), (std::vector<std::string>{"line 001", "line 002", "line 003", "line 026",
-                                              "line 078", "line 055", "line 054", "line 001"}));
+  // Down twice, a page, the last line (78 on top, with 23 lines a page), no further down, a
+  // page back, one up, the first line, no further up; the last and the first again.
+  EXPECT_EQ(Tops(),
+            (std::vector<std::string>{"line 001", "line 002", "line 003", "line 026", "line 078",
+                                      "line 055", "line 054", "line 001", "line 078", "line 001"}));
   ASSERT_GE(Views.size(), 2u);
   EXPECT_NE(Views[0].find("Lines 1-23 of 100"), std::string::npos) << Views[0];
   ExpectEndedClean();
@@ -169,7 +181,7 @@ TEST_F(TextViewerTest, the_title_and_status_say_what_is_shown) {
     Title = Trimmed(M.RowText(1));
     Bottom = Trimmed(M.RowText(24, 1, 79));
   });
-  User.After(4).Type(End);
+  User.After(4).Type(CtrlEnd);
   User.After(8).Type(platform::Keys::Escape);
   EXPECT_EQ(Run(F.Path), 0);
   EXPECT_EQ(Title, " viewer.txt - 30 lines, sorted");
@@ -381,16 +393,21 @@ TEST_F(TextViewerTest, a_long_line_is_sorted_whole_and_its_pieces_stay_together)
   }
 }
 
-TEST_F(TextViewerTest, the_viewer_shows_a_long_lines_continuation_right_after_it) {
+TEST_F(TextViewerTest, a_long_line_is_one_row_and_one_line_marked_where_it_goes_on) {
   const TempFile F("b\n" + std::string(255, 'a') + "tail\n" + "c\n");
   LookThenEnd();
   std::vector<std::string> Rows;
-  User.After(3).Do([&Rows](platform::Machine& M) {
+  Byte MarkAttr = 0;
+  Byte TextAttr = 0;
+  User.After(3).Do([&](platform::Machine& M) {
     for (int Row = 2; Row <= 5; ++Row) Rows.push_back(Trimmed(M.RowText(Row, 1, 79)));
+    MarkAttr = M.AttrAt(79, 2);
+    TextAttr = M.AttrAt(78, 2);
   });
   EXPECT_EQ(Run(F.Path), 0);
-  EXPECT_EQ(Rows, (std::vector<std::string>{std::string(79, 'a'), "tail", "b", "c"}));
-  EXPECT_NE(SeenTitle.find("4 lines, sorted"), std::string::npos) << SeenTitle;
+  EXPECT_EQ(Rows, (std::vector<std::string>{std::string(78, 'a') + GoesOn, "b", "c", ""}));
+  EXPECT_NE(MarkAttr, TextAttr) << "the mark in a colour of its own";
+  EXPECT_EQ(SeenTitle, " viewer.txt - 3 lines, sorted") << "the file's lines";
   ExpectEndedClean();
 }
 
@@ -462,6 +479,53 @@ TEST_F(TextViewerTest, the_file_stream_reads_seeks_and_refuses_to_write) {
   EXPECT_FALSE(None.InitDescriptor(-1));
 }
 
+// A file of /proc reports a size of 0 and holds lines all the same: the whole of it, read as
+// a stream of the standard library reads it.
+TEST_F(TextViewerTest, a_file_that_reports_no_size_is_read_to_its_end) {
+  const char* const Path = "/proc/self/mountinfo";
+  std::string Expected;
+  if (std::FILE* In = std::fopen(Path, "rb")) {
+    char Buf[4096];
+    for (std::size_t N; (N = std::fread(Buf, 1, sizeof Buf, In)) > 0;) Expected.append(Buf, N);
+    std::fclose(In);
+  } else {
+    GTEST_SKIP() << "no " << Path;
+  }
+  ASSERT_GT(Expected.size(), 100u) << "more than one read";
+  std::string Problem;
+  FileStreamObjectType S;
+  ASSERT_TRUE(S.InitDescriptor(OpenForReading(Path, Problem))) << Problem;
+  EXPECT_EQ(S.GetSize(), 0) << "what the file reports";
+  EXPECT_FALSE(S.IsEOF()) << "its end not yet found";
+  std::string Got;
+  char Buf[100];
+  for (;;) {
+    S.Read(Buf, sizeof Buf);
+    if (S.LastCount() == 0) break;
+    Got.append(Buf, S.LastCount());
+    EXPECT_EQ(S.GetSize(), S.GetPos()) << "as much as was read";
+  }
+  EXPECT_EQ(Got, Expected);
+  EXPECT_TRUE(S.IsEOF());
+  EXPECT_EQ(S.GetSize(), static_cast<Long>(Expected.size()));
+  S.Seek(3);
+  S.Read(Buf, 4);
+  EXPECT_EQ(std::string(Buf, S.LastCount()), Expected.substr(3, 4)) << "read again from within";
+  S.Done();
+}
+
+TEST_F(TextViewerTest, the_viewer_shows_every_line_of_a_file_that_reports_no_size) {
+  // One line of a known text, whatever the kernel's version says.
+  const char* const Path = "/proc/sys/kernel/ostype";
+  if (::access(Path, R_OK) != 0) GTEST_SKIP() << "no " << Path;
+  LookThenEnd();
+  EXPECT_EQ(Run(Path, {}, "ostype"), 0);
+  EXPECT_EQ(SeenTitle, " ostype - 1 line, sorted");
+  ASSERT_FALSE(Views.empty());
+  EXPECT_EQ(Views.front().substr(0, 8), "Linux | ") << Views.front();
+  ExpectEndedClean();
+}
+
 TEST_F(TextViewerTest, only_a_regular_file_is_opened) {
   std::string Problem;
   EXPECT_EQ(OpenForReading(TempPath("no-such-file").c_str(), Problem), -1);
@@ -488,6 +552,8 @@ TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_l
   };
   const std::string Missing = TempPath("no-such-file");
   const std::string Try = "; try 'textviewer --help'\n";
+  const std::string StandardInput =
+      "textviewer: standard input is not read; name a file (./- for a file named '-')\n";
   const Case Cases[] = {
       {"missing", {Missing}, 1, "textviewer: " + Missing + ": No such file or directory\n"},
       {"a directory",
@@ -498,6 +564,8 @@ TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_l
       {"no argument", {}, 2, "textviewer: missing FILE" + Try},
       {"two arguments", {"a", "b"}, 2, "textviewer: unexpected argument 'b'" + Try},
       {"an option", {"-x", "a"}, 2, "textviewer: unknown option '-x'" + Try},
+      {"standard input", {"-"}, 2, StandardInput},
+      {"standard input after two dashes", {"--", "-"}, 2, StandardInput},
       {"a missing file after two dashes",
        {"--", "-" + Missing},
        1,
@@ -530,5 +598,191 @@ TEST(TextViewerProgram, a_file_it_cannot_open_or_a_wrong_command_line_is_a_one_l
     }
     EXPECT_EQ(Said, C.Error);
     std::remove(ErrorPath.c_str());
+  }
+}
+
+// The keys that scroll sideways, on a file whose widest line is 145 characters: each key's
+// first column shown, and what shows of that line then.
+TEST_F(TextViewerTest, left_right_home_and_end_scroll_sideways_across_the_widest_line) {
+  std::string Wide = "A";
+  for (int Column = 2; Column <= 145; ++Column) Wide += static_cast<char>('0' + Column % 10);
+  std::string Content = Wide + "\n";
+  for (int I = 0; I < 30; ++I) Content += "short " + std::to_string(10 + I) + "\n";
+  const TempFile F(Content);
+  struct Step {
+    const char* Name;
+    Word Key;
+    long Left;  // the columns before the first shown
+  };
+  const Step Steps[] = {
+      {"as it starts", 0, 0},
+      {"right a column", Right, 1},
+      {"left a column", Left, 0},
+      {"not left of the first column", Left, 0},
+      {"Ctrl right: half the window", CtrlRight, 40},
+      {"Ctrl right: no further than the widest line's end", CtrlRight, 66},
+      {"not right of it", Right, 66},
+      {"home", Home, 0},
+      {"end of the widest line shown", End, 66},
+      {"Ctrl left", CtrlLeft, 26},
+      {"down a line: the same columns", Down, 26},
+      {"the last lines: still the same columns", CtrlEnd, 26},
+      {"end, no line shown wider than the window", End, 0},
+  };
+  struct Seen {
+    std::string Row;
+    std::string Status;
+  };
+  std::vector<Seen> Got;
+  long Pass = 3;
+  for (const Step& S : Steps) {
+    if (S.Key != 0) User.After(Pass).Type(S.Key);
+    User.After(Pass + 4).Do([&Got](platform::Machine& M) {
+      Got.push_back({M.RowText(2, 1, 79), Trimmed(M.RowText(25))});
+    });
+    Pass += 8;
+  }
+  User.After(Pass).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path), 0);
+  ASSERT_EQ(Got.size(), std::size(Steps));
+  for (std::size_t I = 0; I < Got.size(); ++I) {
+    const Step& S = Steps[I];
+    SCOPED_TRACE(S.Name);
+    const std::string Columns = "columns " + std::to_string(S.Left + 1) + "-" +
+                                std::to_string(std::min<long>(S.Left + 79, 145)) + " of 145";
+    EXPECT_NE(Got[I].Status.find(Columns), std::string::npos) << Got[I].Status;
+    if (Got[I].Status.find("Lines 1-") == std::string::npos) continue;
+    const auto From = static_cast<std::size_t>(S.Left);
+    // The line's cells from there; the last column the mark while it goes on past it.
+    const std::string Expected =
+        S.Left + 79 < 145 ? Wide.substr(From, 78) + GoesOn : Wide.substr(From, 79);
+    EXPECT_EQ(Got[I].Row, Expected);
+  }
+  ExpectEndedClean();
+}
+
+// What shows of a file's bytes: UTF-8 a character a cell, in the code page's glyph or the
+// replacement; any other file byte by byte. The lines are sorted by their bytes.
+namespace {
+
+struct ShownCase {
+  const char* Name;
+  std::string Content;
+  std::string Title;
+  std::vector<std::string> Rows;  // rows 2 on, trailing blanks dropped
+  bool AtEnd = false;             // after End
+};
+
+void PrintTo(const ShownCase& C, std::ostream* Out) { *Out << C.Name; }
+
+std::vector<ShownCase> ShownCases() {
+  const std::string Square(1, static_cast<char>(ReplacementGlyph));
+  std::string Accents;
+  for (int I = 0; I < 100; ++I) Accents += "\xC3\xA9";
+  return {
+      {"accents, lines, shades, CJK, sorted by bytes",
+       "zebra\ncaf\xC3\xA9 cr\xC3\xA8me\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n"
+       "\xE2\x94\x80\xE2\x94\x82\xE2\x96\x91\neclair\n",
+       " viewer.txt - 5 lines, sorted, UTF-8",
+       {"caf\x82 cr\x8Ame", "eclair", "zebra", "\xC4\xB3\xB0", Square + Square + Square}},
+      {"a character of four bytes, one replacement",
+       "\xF0\x9F\x98\x80!\n",
+       " viewer.txt - 1 line, sorted, UTF-8",
+       {Square + "!"}},
+      {"Latin-1",
+       "caf\xE9\n\xE2\x94\x80\n",
+       " viewer.txt - 2 lines, sorted; not UTF-8, shown byte by byte",
+       {"caf\xE9", "\xE2\x94\x80"}},
+      {"valid until its last byte",
+       "\xC3\xA9\ncaf\xC3",
+       " viewer.txt - 2 lines, sorted; not UTF-8, shown byte by byte",
+       {"caf\xC3", "\xC3\xA9"}},
+      {"a NUL with UTF-8",
+       std::string("\0\xC3\xA9\n", 4),
+       " viewer.txt - 1 line, sorted; not a text file, shown as UTF-8",
+       {std::string("\0\x82", 2)}},
+      {"a character across two pieces, at the line's end",
+       std::string(254, 'a') + "\xC3\xA9z\n",
+       " viewer.txt - 1 line, sorted, UTF-8",
+       {std::string(77, 'a') + "\x82z"},
+       true},
+      {"100 wide characters to their end",
+       Accents + "END\n",
+       " viewer.txt - 1 line, sorted, UTF-8",
+       {std::string(76, '\x82') + "END"},
+       true},
+  };
+}
+
+class TextViewerShows : public TextViewerTest, public testing::WithParamInterface<ShownCase> {};
+
+}  // namespace
+
+TEST_P(TextViewerShows, the_cells_of_each_character) {
+  const ShownCase& C = GetParam();
+  const TempFile F(C.Content);
+  std::vector<std::string> Rows;
+  if (C.AtEnd) User.After(2).Type(End);
+  User.After(5).Do([&](platform::Machine& M) {
+    SeenTitle = Trimmed(M.RowText(1));
+    for (std::size_t Row = 0; Row < C.Rows.size(); ++Row)
+      Rows.push_back(Trimmed(M.RowText(static_cast<int>(Row) + 2, 1, 79)));
+  });
+  User.After(6).Type(platform::Keys::Escape);
+  EXPECT_EQ(Run(F.Path), 0);
+  EXPECT_EQ(SeenTitle, C.Title);
+  EXPECT_EQ(Rows, C.Rows);
+  ExpectEndedClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8OrBytes, TextViewerShows, testing::ValuesIn(ShownCases()));
+
+TEST_F(TextViewerTest, the_lines_read_say_whether_they_are_utf8_and_tabs_count_its_characters) {
+  struct Case {
+    const char* Name;
+    std::string Content;
+    std::vector<std::string> Lines;
+    LineCharacters Found;
+  };
+  const Case Cases[] = {
+      {"ASCII", "a\tb\n", {"a       b"}, LineCharacters::Ascii},
+      {"nothing", "", {}, LineCharacters::Ascii},
+      {"a tab after a character of two bytes",
+       "\xC3\xA9\tx\n",
+       {"\xC3\xA9       x"},
+       LineCharacters::Utf8},
+      {"the same, the file not UTF-8 further on: read again in bytes",
+       "\xC3\xA9\tx\n\xFF\n",
+       {"\xC3\xA9      x", "\xFF"},
+       LineCharacters::Bytes},
+      {"not UTF-8 before the tab",
+       "\xFF\xC3\xA9\tx\n",
+       {"\xFF\xC3\xA9     x"},
+       LineCharacters::Bytes},
+      {"Latin-1", "caf\xE9\n", {"caf\xE9"}, LineCharacters::Bytes},
+      {"cut by the file's end", "caf\xC3", {"caf\xC3"}, LineCharacters::Bytes},
+      {"cut by a line end", "\xC3\nx\n", {"\xC3", "x"}, LineCharacters::Bytes},
+      {"an overlong form", "\xE0\x80\xAF\n", {"\xE0\x80\xAF"}, LineCharacters::Bytes},
+      {"a surrogate", "\xED\xA0\x80\n", {"\xED\xA0\x80"}, LineCharacters::Bytes},
+      {"a character across two pieces",
+       std::string(254, 'a') + "\xC3\xA9\n",
+       {std::string(254, 'a') + "\xC3", "\xA9"},
+       LineCharacters::Utf8},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TempFile F(C.Content);
+    std::string Problem;
+    FileStreamObjectType S;
+    ASSERT_TRUE(S.InitDescriptor(OpenForReading(F.Path.c_str(), Problem)));
+    LineTextObjectType T;
+    ASSERT_TRUE(T.Init());
+    LineCharacters Found = LineCharacters::Ascii;
+    EXPECT_TRUE(ReadFileLines(S, T, &Found));
+    EXPECT_EQ(LinesOf(T), C.Lines);
+    EXPECT_EQ(Found, C.Found);
+    T.Done();
+    S.Done();
+    EXPECT_EQ(PC.Heap().Blocks(), 0u);
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -32,6 +33,8 @@
 using namespace toolbox;
 
 using namespace std::chrono_literals;
+
+extern char** environ;
 
 namespace {
 
@@ -291,6 +294,38 @@ TEST(BuiltPrograms, each_option_answers_without_taking_the_terminal_over) {
       }
     }
   }
+}
+
+TEST(BuiltPrograms, a_help_or_version_that_cannot_be_written_is_a_write_error) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  for (const Program& P : Programs)
+    for (const char* Option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(P.Name) + " " + Option + " >/dev/full");
+      int Errors[2];
+      ASSERT_EQ(::pipe(Errors), 0);
+      posix_spawn_file_actions_t Actions;
+      posix_spawn_file_actions_init(&Actions);
+      posix_spawn_file_actions_addopen(&Actions, 1, "/dev/full", O_WRONLY, 0);
+      posix_spawn_file_actions_adddup2(&Actions, Errors[1], 2);
+      posix_spawn_file_actions_addclose(&Actions, Errors[0]);
+      std::string Binary = P.Binary;
+      std::string Argument = Option;
+      char* Argv[] = {Binary.data(), Argument.data(), nullptr};
+      pid_t Child = 0;
+      ASSERT_EQ(::posix_spawn(&Child, P.Binary, &Actions, nullptr, Argv, environ), 0);
+      posix_spawn_file_actions_destroy(&Actions);
+      ::close(Errors[1]);
+      std::string Said;
+      char Buffer[512];
+      for (ssize_t N; (N = ::read(Errors[0], Buffer, sizeof Buffer)) > 0;)
+        Said.append(Buffer, static_cast<std::size_t>(N));
+      ::close(Errors[0]);
+      int Status = 0;
+      ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+      ASSERT_TRUE(WIFEXITED(Status));
+      EXPECT_EQ(WEXITSTATUS(Status), 1);
+      EXPECT_EQ(Said, std::string(P.Name) + ": write error: No space left on device\n");
+    }
 }
 
 TEST(BuiltPrograms, textviewer_takes_a_file_named_with_a_dash_after_two_dashes) {

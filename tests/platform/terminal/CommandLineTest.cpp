@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,4 +97,41 @@ TEST(CommandLine, the_version_is_the_projects) {
   ASSERT_FALSE(V.empty());
   EXPECT_NE(V.find('.'), std::string_view::npos) << V;
   EXPECT_EQ(V.find_first_not_of("0123456789."), std::string_view::npos) << V;
+}
+
+TEST(CommandLine, a_help_or_version_that_cannot_be_written_is_a_write_error_and_code_1) {
+  struct Case {
+    const char* Name;
+    const char* OutPath;  // null: a file that takes everything
+    std::string Out;
+    int Code;
+    std::string Error;
+  };
+  const Case Cases[] = {
+      {"written", nullptr, "Help text\n", 0, ""},
+      {"a full device", "/dev/full", "Help text\n", 1,
+       "demo: write error: No space left on device\n"},
+      {"a full device, more than a buffer", "/dev/full", std::string(100000, 'x'), 1,
+       "demo: write error: No space left on device\n"},
+      {"nothing to write to a full device", "/dev/full", "", 0, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::FILE* Out = C.OutPath != nullptr ? std::fopen(C.OutPath, "w") : std::tmpfile();
+    std::FILE* Err = std::tmpfile();
+    if (Out == nullptr) GTEST_SKIP() << "no " << C.OutPath;
+    ASSERT_NE(Err, nullptr);
+    platform::CommandLineOutcome O;
+    O.Run = false;
+    O.Out = C.Out;
+    EXPECT_EQ(platform::WriteOutcome("demo", O, Out, Err), C.Code == 0);
+    EXPECT_EQ(O.Code, C.Code);
+    std::rewind(Err);
+    std::string Said;
+    char Buf[256];
+    for (std::size_t N; (N = std::fread(Buf, 1, sizeof Buf, Err)) > 0;) Said.append(Buf, N);
+    EXPECT_EQ(Said, C.Error);
+    std::fclose(Out);
+    std::fclose(Err);
+  }
 }

@@ -155,3 +155,43 @@ TEST(Cp437Ascii, shades_become_the_sets_shade_and_letters_their_plain_letter) {
     EXPECT_FALSE(G.LineDrawing) << "code " << int(C.Ch);
   }
 }
+
+TEST(ReadUtf8, each_start_of_bytes_is_a_whole_short_or_broken_character) {
+  using Kind = platform::Utf8Character::Kind;
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    Kind Is;
+    std::size_t Length;
+    char32_t Code;  // of a whole one
+  };
+  const Case Cases[] = {
+      {"ASCII", "a", Kind::Whole, 1, U'a'},
+      {"two bytes", "\xC3\xA9", Kind::Whole, 2, U'é'},
+      {"three bytes", "\xE2\x94\x80", Kind::Whole, 3, U'─'},
+      {"four bytes", "\xF0\x9F\x98\x80", Kind::Whole, 4, U'\U0001F600'},
+      {"the highest code point", "\xF4\x8F\xBF\xBF", Kind::Whole, 4, U'\U0010FFFF'},
+      {"the lowest of three bytes", "\xE0\xA0\x80", Kind::Whole, 3, U'\u0800'},
+      {"only what the character takes", "\xC3\xA9z", Kind::Whole, 2, U'é'},
+      {"cut short", "\xE2\x94", Kind::Short, 2, 0},
+      {"a lead alone", "\xF0", Kind::Short, 1, 0},
+      {"a continuation alone", "\x80", Kind::Broken, 1, 0},
+      {"an overlong two-byte lead", "\xC0\xAF", Kind::Broken, 1, 0},
+      {"no lead above F4", "\xF5\x80\x80\x80", Kind::Broken, 1, 0},
+      {"a byte that is no continuation", "\xC3z", Kind::Broken, 1, 0},
+      {"broken after a continuation", "\xE2\x94z", Kind::Broken, 2, 0},
+      {"an overlong form of three bytes", "\xE0\x80\x80", Kind::Broken, 1, 0},
+      {"an overlong form of four bytes", "\xF0\x80\x80\x80", Kind::Broken, 1, 0},
+      {"a surrogate", "\xED\xA0\x80", Kind::Broken, 1, 0},
+      {"above 10FFFF", "\xF4\x90\x80\x80", Kind::Broken, 1, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const platform::Utf8Character Got = platform::ReadUtf8(C.Bytes);
+    EXPECT_EQ(Got.Is, C.Is);
+    EXPECT_EQ(Got.Length, C.Length);
+    if (C.Is == Kind::Whole) {
+      EXPECT_EQ(Got.Code, C.Code);
+    }
+  }
+}
