@@ -6,7 +6,8 @@
 # Installed, the headers are then reached through the one prefix, and a user's own core/
 # or screen/ cannot stand in for them.
 #
-# A header that includes, in quotes, anything that is not one of these headers stops the
+# The headers of an internal/ folder are not installed. A header that includes, in quotes,
+# anything that is not one of the installed headers (an internal one above all) stops the
 # build: installed, that include would not be found.
 #
 #   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DFOLDERS=core,io -P InstalledHeaders.cmake
@@ -16,6 +17,7 @@ string(REPLACE "," ";" folders "${FOLDERS}")
 set(headers)
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h")
+  list(FILTER found EXCLUDE REGEX "/internal/")
   list(APPEND headers ${found})
 endforeach()
 

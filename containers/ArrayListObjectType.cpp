@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/internal/ArraySlots.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/ElementSort.h"
 #include "containers/VirtualListObjectType.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "containers/internal/FastPath.h"
+#include "containers/internal/PointerListLoad.h"
 #include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
 
@@ -59,15 +60,7 @@ bool HashTableObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
   return LoadStored(*this, S, NewItemDataSize);
 }
 
-bool HashTableObjectType::Load(StreamObjectType* S) {
-  Word Size = 0;
-  bool Whole = true;
-  const bool Sized = StoredItemSize(S, Size, Whole);
-  // A stream cut short is reported whether or not a table can be made of what it holds.
-  if (!Whole) Error();
-  if (!Sized) return GiveUp();
-  return Load(S, Size);
-}
+bool HashTableObjectType::Load(StreamObjectType* S) { return LoadSized(*this, S); }
 
 ShortString HashTableObjectType::TypeName() const { return ShortString("HashTableObjectType"); }
 

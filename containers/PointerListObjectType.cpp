@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "containers/internal/FastPath.h"
+#include "containers/internal/PointerListLoad.h"
 #include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
@@ -35,15 +36,7 @@ bool PointerListObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
   return LoadStored(*this, S, NewItemDataSize);
 }
 
-bool PointerListObjectType::Load(StreamObjectType* S) {
-  Word Size = 0;
-  bool Whole = true;
-  const bool Sized = StoredItemSize(S, Size, Whole);
-  // A stream cut short is reported whether or not a list can be made of what it holds.
-  if (!Whole) Error();
-  if (!Sized) return GiveUp();
-  return Load(S, Size);
-}
+bool PointerListObjectType::Load(StreamObjectType* S) { return LoadSized(*this, S); }
 
 bool PointerListObjectType::StoredItemSize(StreamObjectType* S, Word& Size, bool& Whole) {
   if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return false;

@@ -125,6 +125,18 @@ bool StructureObjectType::OwnTypeKeeps() const {
                                StackObjectType, TextObjectType>(*this);
 }
 
+namespace {
+
+// Whether S is exactly one of the structures whose GetItem and ForEach are the root's, and
+// keeps the root's Slots: the list and the text find their nodes their own way.
+template <class... Slots>
+bool RootWalkKeeps(const StructureObjectType& S) {
+  using Keeps = KeepsSlots<StructureObjectType, Slots...>;
+  return Keeps::template Among<StructureObjectType, QueueObjectType, StackObjectType>(S);
+}
+
+}  // namespace
+
 bool StructureObjectType::Init(Word NewElementSize) {
   ObjectType::Init();
   // The record is taken only when the heap can serve it, so that a full heap makes Init give
@@ -333,8 +345,8 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
 }
 
 void StructureObjectType::GetItem(Word Index, void* Dest) const {
-  if (OwnTypeKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::Count, slot::NodeAt,
-                   slot::FindNode, slot::MoveNode, slot::IsElementNode>()) {
+  if (RootWalkKeeps<slot::IsReady, slot::IsValidIndex, slot::IsEmpty, slot::Count, slot::NodeAt,
+                    slot::FindNode, slot::MoveNode, slot::IsElementNode>(*this)) {
     if (!RootReady() || Dest == nullptr) {
       ErrorFromQuery();
       return;
@@ -408,9 +420,9 @@ Word StructureObjectType::IndexOf(const void* Data) const {
 }
 
 void StructureObjectType::ForEach(ItemAction Action) {
-  if (OwnTypeKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
-                   slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode, slot::IsElementNode,
-                   slot::FirstNode>() &&
+  if (RootWalkKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
+                    slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
+                    slot::IsElementNode, slot::FirstNode>(*this) &&
       RootReady()) {
     NodeObjectType* Last = nullptr;
     const Long N = CountTo(Last);

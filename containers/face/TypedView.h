@@ -34,7 +34,6 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/face/ContainerOutcome.h"
 #include "containers/face/ElementIterators.h"
-#include "containers/internal/FastPath.h"
 #include "containers/PriorityQueueListObjectType.h"
 #include "containers/VirtualListObjectType.h"
 #include "containers/PointerListObjectType.h"
@@ -110,9 +109,7 @@ class TypedView {
       }
     } else if constexpr (std::derived_from<Kind, ArrayListObjectType>) {
       // A list that keeps the slots GetItem skips hands a live element's bytes out itself.
-      if (ArrayListGetSlots::Among<ArrayListObjectType, VirtualListObjectType,
-                                   PriorityQueueListObjectType>(*Seen) &&
-          Seen->GetLive(Index, Bytes.data())) {
+      if (ArrayListGetTypes::Holds(*Seen) && Seen->GetLive(Index, Bytes.data())) {
         return std::bit_cast<T>(Bytes);
       }
       const void* Element = Seen->IsOccupied(Index) ? Seen->GetPointer(Index) : nullptr;

@@ -7,13 +7,13 @@
 // skips. That is decided here and nowhere else, in two standard steps:
 //
 // - the object's exact type, by typeid, is one of the candidate types the algorithm names
-//   (the toolbox's own types of its family, never a user's descendant); the address of the
-//   type_info object answers first, in one comparison for each candidate, and the full
-//   comparison only where that finds none;
+//   (the toolbox's own types of its family, never a user's descendant), as core/ExactType.h
+//   tells: the type_info object's address first, the full comparison only where that finds
+//   none;
 // - for that candidate, the compiler itself shows that each skipped slot is still declared
 //   where the algorithm's own class has it: &T::Slot names the class that declares the
 //   member, so the list of what each type overrides is read off the headers and cannot go
-//   stale.
+//   stale. A candidate that overrides a skipped slot is a compile error.
 //
 // Any other object, a descendant written by a user above all, takes the general path.
 //
@@ -22,7 +22,8 @@
 //   else { ...through the table... }
 
 #include <type_traits>
-#include <typeinfo>
+
+#include "core/ExactType.h"
 
 namespace toolbox {
 
@@ -47,16 +48,6 @@ struct DeclaringClassOf<R (C::*)(A...) const noexcept> {
 };
 template <class Member>
 using DeclaringClass = typename DeclaringClassOf<Member>::Type;
-
-// The exact type of O is T: not a descendant of T, not an ancestor.
-// One type_info object is one type, so the same address settles it in one comparison; where
-// a platform keeps copies of a type's type_info (across shared libraries), the full
-// comparison decides.
-template <class T, class Object>
-bool IsExactly(const Object& O) {
-  const std::type_info& Exact = typeid(O);
-  return &Exact == &typeid(T) || Exact == typeid(T);
-}
 
 // One tag per slot that a fast path may skip. Owner<T> is the class that declares the slot
 // as T sees it; Of derives from T only to reach protected slots.
@@ -163,6 +154,13 @@ TOOLBOX_SLOT_TAG(DropLast)
 
 #undef TOOLBOX_SLOT_TAG
 
+template <class Keeps, class List>
+struct EveryTypeKeeps;
+template <class Keeps, class... Types>
+struct EveryTypeKeeps<Keeps, ExactTypes<Types...>> {
+  static constexpr bool Value = (Keeps::template In<Types> && ...);
+};
+
 // The slots Slots... that an algorithm of Root skips, and the types it may skip them for.
 template <class Root, class... Slots>
 struct KeepsSlots {
@@ -173,13 +171,20 @@ struct KeepsSlots {
       (std::is_same_v<typename Slots::template Owner<T>, typename Slots::template Owner<Root>> &&
        ...);
 
-  // O is exactly one of Candidates, and that candidate keeps the slots. A candidate that
-  // overrides one of them is dropped at compile time, so naming it here is never unsafe.
+  // Every one of a list of types (ExactTypes) keeps the slots.
+  template <class List>
+  static constexpr bool AllIn = EveryTypeKeeps<KeepsSlots, List>::Value;
+
+  // O is exactly one of Candidates. Every candidate named must keep the slots: one that
+  // overrides any of them stops the build here, so a fast path cannot quietly turn slow
+  // (or unsafe) when a type gains an override.
+  // O is an object or a pointer to one.
   template <class... Candidates, class Object>
-  static bool Among(const Object& O) {
-    const std::type_info& Exact = typeid(O);
-    if (((In<Candidates> && &Exact == &typeid(Candidates)) || ...)) return true;
-    return ((In<Candidates> && Exact == typeid(Candidates)) || ...);
+  [[gnu::always_inline]] static bool Among(const Object& O) {
+    static_assert((In<Candidates> && ...),
+                  "a candidate of this fast path overrides a slot the path skips: take it off "
+                  "the list, or give it a path of its own");
+    return IsOneOf<Candidates...>(O);
   }
 };
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "containers/internal/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
@@ -25,31 +24,21 @@ inline bool IsPlainNode(const NodeObjectType* N) {
   return N->TypeLink() == &NodeObjectType::Descriptor;
 }
 
-// Whether N's exact type is one of the toolbox's own nodes and keeps NodeObjectType's Slots.
-template <class... Slots>
-bool AnyNodeKeeps(const NodeObjectType* N) {
-  using Keeps = KeepsSlots<NodeObjectType, Slots...>;
-  return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(*N);
-}
-
-// One type_info object is one type: a walk over memory nodes, the commonest, is settled by
-// its address inline, and only another node pays for more.
+// Whether N's exact type is one of the toolbox's own nodes, each of which keeps
+// NodeObjectType's Slots. A walk over memory nodes, the commonest, is settled by the first
+// type_info address it compares.
 template <class... Slots>
 [[gnu::always_inline]] inline bool NodeKeeps(const NodeObjectType* N) {
-  if constexpr (KeepsSlots<NodeObjectType, Slots...>::template In<MemoryNodeObjectType>) {
-    if (&typeid(*N) == &typeid(MemoryNodeObjectType)) return true;
-  }
-  return AnyNodeKeeps<Slots...>(N);
+  using Keeps = KeepsSlots<NodeObjectType, Slots...>;
+  return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(N);
 }
 
 // N is exactly a memory node, which keeps what it declares. The toolbox's other nodes are
 // known by their own type_info objects too, so only a user's node compares type names.
 [[gnu::always_inline]] inline const MemoryNodeObjectType* AsMemoryNode(const NodeObjectType* N) {
-  const std::type_info& Exact = typeid(*N);
-  if (&Exact == &typeid(MemoryNodeObjectType)) return static_cast<const MemoryNodeObjectType*>(N);
-  if (&Exact == &typeid(StringNodeObjectType) || &Exact == &typeid(NodeObjectType)) return nullptr;
-  return IsExactly<MemoryNodeObjectType>(*N) ? static_cast<const MemoryNodeObjectType*>(N)
-                                             : nullptr;
+  return IsExactlyAmong<MemoryNodeObjectType, StringNodeObjectType, NodeObjectType>(N)
+             ? static_cast<const MemoryNodeObjectType*>(N)
+             : nullptr;
 }
 
 // A run of memory nodes along a chain, for walks that read links as they are held.
@@ -74,7 +63,7 @@ class MemoryRun {
   bool On() const { return Memory != nullptr; }
   // N, valid or null, is an element and exactly a memory node. Only when On.
   [[gnu::always_inline]] bool Holds(const NodeObjectType* N) const {
-    return N != nullptr && N->TypeLink() == Memory && &typeid(*N) == &typeid(MemoryNodeObjectType);
+    return N != nullptr && N->TypeLink() == Memory && HasTypeInfoOf<MemoryNodeObjectType>(N);
   }
   // A link as NextLink and PrevLink give it: the node when it is valid, else null. Only when On.
   [[gnu::always_inline]] NodeObjectType* Valid(NodeObjectType* Link) const {

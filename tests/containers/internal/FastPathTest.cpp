@@ -45,12 +45,14 @@ TEST(FastPathTest, only_the_exact_toolbox_types_that_keep_the_slots_take_it) {
   PointerListObjectType Pointers;
   OwnPutItem Overriding;
   Unchanged Plain;
+  // Naming the pointer list among them, which overrides the slots, does not compile
+  // (tests/compile-fail/FastPathCandidateThatOverrides.cpp).
   const auto Fast = [](const ArrayListObjectType& L) {
-    return ElementSlots::Among<ArrayListObjectType, VirtualListObjectType, PointerListObjectType>(L);
+    return ElementSlots::Among<ArrayListObjectType, VirtualListObjectType>(L);
   };
   EXPECT_TRUE(Fast(Array));
   EXPECT_TRUE(Fast(Virtual));
-  EXPECT_FALSE(Fast(Pointers)) << "named, but it overrides the slots";
+  EXPECT_FALSE(Fast(Pointers)) << "not named: another type of the family";
   EXPECT_FALSE(Fast(Overriding));
   EXPECT_FALSE(Fast(Plain)) << "a descendant the list does not know takes the general path";
   EXPECT_TRUE(IsExactly<ArrayListObjectType>(Array));
