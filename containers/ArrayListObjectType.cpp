@@ -159,21 +159,9 @@ void ArrayListObjectType::Exchange(Word I, Word J) {
   }
   // The collection's exchange, with the index test left to GetPointer, which answers nil
   // for an index that is not valid.
-  void* const A = GetPointer(I);
+  const void* const A = GetPointer(I);
   const void* const B = GetPointer(J);
-  if (A == nullptr || B == nullptr) {
-    Error();
-    return;
-  }
-  const Word Size = GetSize(I);
-  ElementScratch Scratch(Size);
-  if (Scratch.Get() == nullptr) {
-    Error();
-    return;
-  }
-  std::memcpy(Scratch.Get(), A, Size);
-  PutItem(I, B);
-  PutItem(J, Scratch.Get());
+  ExchangeThroughScratch(I, J, A, B);
 }
 
 namespace {

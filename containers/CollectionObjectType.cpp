@@ -55,8 +55,12 @@ bool CollectionObjectType::IsSameType(const ObjectType* Other) const {
 }
 
 void CollectionObjectType::Exchange(Word I, Word J) {
-  void* const A = IsValidIndex(I) ? GetPointer(I) : nullptr;
+  const void* const A = IsValidIndex(I) ? GetPointer(I) : nullptr;
   const void* const B = IsValidIndex(J) ? GetPointer(J) : nullptr;
+  ExchangeThroughScratch(I, J, A, B);
+}
+
+void CollectionObjectType::ExchangeThroughScratch(Word I, Word J, const void* A, const void* B) {
   if (A == nullptr || B == nullptr) {
     Error();
     return;

@@ -28,7 +28,6 @@
 //
 //   for (const Long& X : ViewOf<Long>(List)) Sum += X;   // an ArrayIterator walk
 
-#include <compare>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -36,6 +35,7 @@
 #include "containers/CollectionObjectType.h"
 #include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
+#include "containers/face/IteratorFacade.h"
 
 namespace toolbox {
 
@@ -66,15 +66,11 @@ inline void CheckIteratorUse([[maybe_unused]] bool Holds) {
 }
 
 template <class T>
-class ArrayIterator {
- public:
-  using iterator_concept = std::random_access_iterator_tag;
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = T;
-  using difference_type = std::ptrdiff_t;
-  using reference = const T&;
-  using pointer = const T*;
+class ArrayIterator
+    : public IteratorFacade<ArrayIterator<T>, std::random_access_iterator_tag, T> {
+  friend IteratorFacade<ArrayIterator<T>, std::random_access_iterator_tag, T>;
 
+ public:
   ArrayIterator() = default;
   // The elements of C from Element on; Element is the address of C's first element.
   ArrayIterator(const CollectionObjectType* C, const T* First) : Element(First) {
@@ -87,58 +83,17 @@ class ArrayIterator {
 #endif
   }
 
-  reference operator*() const {
+ private:
+  const T& Dereference() const {
     Check();
     return *Element;
   }
-  pointer operator->() const {
-    Check();
-    return Element;
-  }
-  reference operator[](difference_type N) const {
-    Check();
-    return Element[N];
-  }
-  ArrayIterator& operator++() {
-    ++Element;
-    return *this;
-  }
-  ArrayIterator operator++(int) {
-    ArrayIterator Was = *this;
-    ++Element;
-    return Was;
-  }
-  ArrayIterator& operator--() {
-    --Element;
-    return *this;
-  }
-  ArrayIterator operator--(int) {
-    ArrayIterator Was = *this;
-    --Element;
-    return Was;
-  }
-  ArrayIterator& operator+=(difference_type N) {
-    Element += N;
-    return *this;
-  }
-  ArrayIterator& operator-=(difference_type N) {
-    Element -= N;
-    return *this;
-  }
-  friend ArrayIterator operator+(ArrayIterator I, difference_type N) { return I += N; }
-  friend ArrayIterator operator+(difference_type N, ArrayIterator I) { return I += N; }
-  friend ArrayIterator operator-(ArrayIterator I, difference_type N) { return I -= N; }
-  friend difference_type operator-(const ArrayIterator& A, const ArrayIterator& B) {
-    return A.Element - B.Element;
-  }
-  friend bool operator==(const ArrayIterator& A, const ArrayIterator& B) {
-    return A.Element == B.Element;
-  }
-  friend auto operator<=>(const ArrayIterator& A, const ArrayIterator& B) {
-    return A.Element <=> B.Element;
-  }
+  void Increment() { ++Element; }
+  void Decrement() { --Element; }
+  void Advance(std::ptrdiff_t N) { Element += N; }
+  std::ptrdiff_t Distance(const ArrayIterator& From) const { return Element - From.Element; }
+  bool Equals(const ArrayIterator& Other) const { return Element == Other.Element; }
 
- private:
   void Check() const {
 #ifndef NDEBUG
     // The count and the block as they were: nothing added, removed or moved since.
@@ -156,45 +111,31 @@ class ArrayIterator {
 };
 
 template <class T>
-class NodeIterator {
- public:
-  using iterator_concept = std::bidirectional_iterator_tag;
-  using iterator_category = std::bidirectional_iterator_tag;
-  using value_type = T;
-  using difference_type = std::ptrdiff_t;
-  using reference = typename ElementRead<T>::Reference;
+class NodeIterator : public IteratorFacade<NodeIterator<T>, std::bidirectional_iterator_tag, T,
+                                           typename ElementRead<T>::Reference> {
+  friend IteratorFacade<NodeIterator<T>, std::bidirectional_iterator_tag, T,
+                        typename ElementRead<T>::Reference>;
 
+ public:
   NodeIterator() = default;
   // At Node, an element node of a structure, or at its tail marker, the end.
   explicit NodeIterator(NodeObjectType* At) : Node(At) {}
 
-  reference operator*() const {
+ private:
+  typename ElementRead<T>::Reference Dereference() const {
     Check();
     return ElementRead<T>::Of(Node->GetPointer(0));
   }
-  NodeIterator& operator++() {
+  void Increment() {
     Check();
     Node = Node->GetNext();
-    return *this;
   }
-  NodeIterator operator++(int) {
-    NodeIterator Was = *this;
-    ++*this;
-    return Was;
-  }
-  NodeIterator& operator--() {
+  void Decrement() {
     Node = Node->GetPrev();
     Check();
-    return *this;
   }
-  NodeIterator operator--(int) {
-    NodeIterator Was = *this;
-    --*this;
-    return Was;
-  }
-  friend bool operator==(const NodeIterator& A, const NodeIterator& B) { return A.Node == B.Node; }
+  bool Equals(const NodeIterator& Other) const { return Node == Other.Node; }
 
- private:
   void Check() const {
 #ifndef NDEBUG
     // A node that has gone was unlinked by its Done: both links are null then. A node in a
@@ -210,15 +151,11 @@ class NodeIterator {
 };
 
 template <class T>
-class PositionIterator {
- public:
-  using iterator_concept = std::forward_iterator_tag;
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = T;
-  using difference_type = std::ptrdiff_t;
-  using reference = const T&;
-  using pointer = const T*;
+class PositionIterator
+    : public IteratorFacade<PositionIterator<T>, std::forward_iterator_tag, T> {
+  friend IteratorFacade<PositionIterator<T>, std::forward_iterator_tag, T>;
 
+ public:
   PositionIterator() = default;
   // The first element of C as its walks meet them; the end when C is null or empty. A walk
   // takes Count elements, or fewer when the walk order runs out first.
@@ -230,26 +167,17 @@ class PositionIterator {
 #endif
   }
 
-  reference operator*() const { return *operator->(); }
-  pointer operator->() const {
+ private:
+  const T& Dereference() const {
     Check();
-    return static_cast<const T*>(Of->GetPointer(Index));
+    return *static_cast<const T*>(Of->GetPointer(Index));
   }
-  PositionIterator& operator++() {
+  void Increment() {
     Check();
     Index = --Left > 0 ? Of->NextWalkIndex(Index) : Word{0};
-    return *this;
   }
-  PositionIterator operator++(int) {
-    PositionIterator Was = *this;
-    ++*this;
-    return Was;
-  }
-  friend bool operator==(const PositionIterator& A, const PositionIterator& B) {
-    return A.Index == B.Index;
-  }
+  bool Equals(const PositionIterator& Other) const { return Index == Other.Index; }
 
- private:
   void Check() const {
 #ifndef NDEBUG
     CheckIteratorUse(Of != nullptr && Index != 0 && Of->Count() == MadeCount &&
@@ -267,14 +195,10 @@ class PositionIterator {
 
 // A view of the plain interface finds out once, at begin, which walk its collection takes.
 template <class T>
-class WalkIterator {
- public:
-  using iterator_concept = std::forward_iterator_tag;
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = T;
-  using difference_type = std::ptrdiff_t;
-  using reference = const T&;
+class WalkIterator : public IteratorFacade<WalkIterator<T>, std::forward_iterator_tag, T> {
+  friend IteratorFacade<WalkIterator<T>, std::forward_iterator_tag, T>;
 
+ public:
   WalkIterator() = default;
   // The first element of C, or the end when C is null.
   static WalkIterator Begin(const CollectionObjectType* C) {
@@ -290,27 +214,20 @@ class WalkIterator {
     return I;
   }
 
-  reference operator*() const { return Linked ? *ByNode : *ByPosition; }
-  WalkIterator& operator++() {
+ private:
+  const T& Dereference() const { return Linked ? *ByNode : *ByPosition; }
+  void Increment() {
     if (Linked) {
       ++ByNode;
     } else {
       ++ByPosition;
     }
-    return *this;
-  }
-  WalkIterator operator++(int) {
-    WalkIterator Was = *this;
-    ++*this;
-    return Was;
   }
   // Every walk's end is the default iterator.
-  friend bool operator==(const WalkIterator& A, const WalkIterator& B) {
-    return A.AtEnd() == B.AtEnd() &&
-           (A.AtEnd() || (A.ByNode == B.ByNode && A.ByPosition == B.ByPosition));
+  bool Equals(const WalkIterator& Other) const {
+    return AtEnd() == Other.AtEnd() &&
+           (AtEnd() || (ByNode == Other.ByNode && ByPosition == Other.ByPosition));
   }
-
- private:
   bool AtEnd() const { return Linked ? ByNode == End : ByPosition == PositionIterator<T>(); }
 
   NodeIterator<T> ByNode;
