@@ -10,7 +10,11 @@
 # anything that is not one of the installed headers (an internal one above all) stops the
 # build: installed, that include would not be found.
 #
-#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DFOLDERS=core,io -P InstalledHeaders.cmake
+# containers/IteratorChecks.h is written with CHECKED_ITERATORS (0 or 1) fixed in it, the
+# choice the library was built with, which a program that includes it cannot change.
+#
+#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DFOLDERS=core,io -DCHECKED_ITERATORS=0 \
+#         -P InstalledHeaders.cmake
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "," ";" folders "${FOLDERS}")
@@ -33,6 +37,17 @@ foreach(header IN LISTS headers)
   endforeach()
   string(REGEX REPLACE "(^|\n)([ \t]*#[ \t]*include[ \t]*)\"([^\"]*)\"" "\\1\\2<toolbox/\\3>"
          text "${text}")
+  if(header STREQUAL "containers/IteratorChecks.h")
+    if(NOT CHECKED_ITERATORS MATCHES "^[01]$")
+      message(FATAL_ERROR "CHECKED_ITERATORS must be 0 or 1, not '${CHECKED_ITERATORS}'")
+    endif()
+    string(REGEX REPLACE "#ifndef TOOLBOX_CHECKED_ITERATORS\n#define TOOLBOX_CHECKED_ITERATORS 0\n#endif"
+           "#define TOOLBOX_CHECKED_ITERATORS ${CHECKED_ITERATORS}" fixed "${text}")
+    if(fixed STREQUAL text)
+      message(FATAL_ERROR "${header} lacks the default the installed copy replaces")
+    endif()
+    set(text "${fixed}")
+  endif()
   # The toolbox/ folder itself, the start-up above the layers, sits at the prefix's top.
   string(REGEX REPLACE "<toolbox/toolbox/" "<toolbox/" text "${text}")
   string(REGEX REPLACE "^toolbox/" "" installed "${header}")

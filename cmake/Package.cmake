@@ -29,6 +29,7 @@ function(toolbox_installed_headers)
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DOUTPUT_DIR=${PROJECT_BINARY_DIR}/include -DFOLDERS=${folders}
+            -DCHECKED_ITERATORS=$<BOOL:${TOOLBOX_CHECKED_ITERATORS}>
             -P ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaders.cmake
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/InstalledHeaders.cmake
     COMMENT "Writing the headers as installed"

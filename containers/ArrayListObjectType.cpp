@@ -1,8 +1,11 @@
 #include "containers/ArrayListObjectType.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "containers/ElementOrder.h"
 #include "containers/internal/ArraySlots.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/ElementSort.h"
@@ -14,6 +17,38 @@
 namespace toolbox {
 
 const TypeDescriptor ArrayListObjectType::Descriptor = MakeTypeDescriptor<ArrayListObjectType>();
+
+namespace {
+
+// Whether Size bytes at P overlap the Bytes at Base. Compared as numbers: P may belong to
+// any object, and the comparison of pointers into different objects is not defined.
+bool Overlaps(const void* P, std::size_t Size, const Byte* Base, std::size_t Bytes) {
+  const auto A = reinterpret_cast<std::uintptr_t>(P);
+  const auto B = reinterpret_cast<std::uintptr_t>(Base);
+  return A < B + Bytes && B < A + Size;
+}
+
+// Where Size bytes at P lie wholly within the Bytes at Base: their offset from Base, or -1.
+Long OffsetWithin(const void* P, std::size_t Size, const Byte* Base, std::size_t Bytes) {
+  const auto A = reinterpret_cast<std::uintptr_t>(P);
+  const auto B = reinterpret_cast<std::uintptr_t>(Base);
+  if (A < B || A - B > Bytes || Bytes - (A - B) < Size) return -1;
+  return static_cast<Long>(A - B);
+}
+
+// Insert of a copy of Data's Size bytes, for bytes of the list's own block that the
+// insert would overwrite before reading them.
+void InsertCopy(ArrayListObjectType& List, const void* Data, Word Index, Word Size) {
+  ElementScratch Copy(Size);
+  if (Copy.Get() == nullptr) {
+    List.Error();
+    return;
+  }
+  std::memcpy(Copy.Get(), Data, Size);
+  List.ArrayListObjectType::Insert(Copy.Get(), Index);
+}
+
+}  // namespace
 
 bool ArrayListObjectType::Init(Word NewCapacity, Word NewElementSize) {
   ObjectType::Init();
@@ -68,6 +103,7 @@ void ArrayListObjectType::Clear() {
   }
   First = 1;
   Last = 0;
+  NoteElementsChanged(this);
   Storage.ZeroFill();
   AdjustCapacity();
 }
@@ -79,13 +115,39 @@ void ArrayListObjectType::AddThroughTable(const void* Data) {
   }
   // A list that may be changed is ready, so its capacity is its whole positions.
   Word Room = WholePositions();
+  // Packing and a new block move the elements, and a new block gives the old one back: Data
+  // that is one of the list's own elements is found again by its place in the live run, and
+  // bytes of the block outside the run are read out before anything moves.
+  Long InRun = -1;
+  std::optional<ElementScratch> Copy;
+  if (Room <= Last && Overlaps(Data, ElementSize, Storage.HeldData(), Storage.HeldSize())) {
+    InRun = OffsetWithin(Data, ElementSize, Position(First), std::size_t{Count()} * ElementSize);
+    if (InRun < 0) {
+      Copy.emplace(ElementSize);
+      if (Copy->Get() == nullptr) {
+        Error();
+        return;
+      }
+      std::memcpy(Copy->Get(), Data, ElementSize);
+      Data = Copy->Get();
+    }
+  }
   if (First > 1 && Room <= Last) Pack();
   if (Room <= Last) {
     AdjustCapacity();
     Room = Capacity();
   }
+  // The run keeps its elements through both, so the offset names the same bytes.
+  if (InRun >= 0) {
+    if (Long{Count()} * ElementSize < InRun + ElementSize) {
+      Error();
+      return;
+    }
+    Data = Position(First) + InRun;
+  }
   if (Room > Last) {
     ++Last;
+    NoteElementsChanged(this);
     std::memmove(Position(Last), Data, ElementSize);
   } else {
     Error();
@@ -107,14 +169,28 @@ void ArrayListObjectType::Insert(const void* Data, Word Index) {
   }
   // The gap opens on whichever side has room; a shift that is refused has moved nothing.
   const Word Before = Count();
-  if (First > 1) {
-    ShiftItems(Index, -1);
-    if (Count() != Before) PutItem(Index, Data);
-  } else {
-    const auto At = static_cast<Word>(Index + 1);
-    ShiftItems(At, 1);
-    if (Count() != Before) PutItem(At, Data);
+  const bool Down = First > 1;
+  const auto At = static_cast<Word>(Down ? Index : Index + 1);
+  // Data may be one of the list's own elements: one that the shift moves is found again a
+  // position further on, other bytes that the shift writes are read out before it.
+  if (Overlaps(Data, ElementSize, Storage.HeldData(), Storage.HeldSize())) {
+    // Down, First..Index go one position down and Index is zeroed; up, At..Last go one up
+    // and At is zeroed.
+    const Word MovedFrom = Down ? First : At;
+    const Word MovedTo = Down ? Index : Last;
+    const std::size_t MovedBytes =
+        MovedTo >= MovedFrom ? std::size_t{MovedTo - MovedFrom + 1u} * ElementSize : 0;
+    const Long Moved = OffsetWithin(Data, ElementSize, Position(MovedFrom), MovedBytes);
+    const Word Written = Down ? static_cast<Word>(First - 1) : At;
+    if (Moved >= 0) {
+      Data = Position(static_cast<Word>(Down ? MovedFrom - 1 : MovedFrom + 1)) + Moved;
+    } else if (Overlaps(Data, ElementSize, Position(Written), MovedBytes + ElementSize)) {
+      InsertCopy(*this, Data, Index, ElementSize);
+      return;
+    }
   }
+  ShiftItems(At, Down ? -1 : 1);
+  if (Count() != Before) PutItem(At, Data);
 }
 
 void ArrayListObjectType::PutItem(Word Index, const void* Data) {
@@ -148,6 +224,7 @@ void ArrayListObjectType::Delete(Word Index) {
   } else {
     --Last;
   }
+  NoteElementsChanged(this);
   Pack();
   AdjustCapacity();
 }
@@ -203,7 +280,13 @@ void ArrayListObjectType::Sort(Byte Order, Byte Method) {
   auto* const Scratch =
       OnHeap ? static_cast<Byte*>(platform::PcHeap().Allocate(Room)) : Small.data();
   const bool Descending = Order == OrderDescending;
-  if (Merging) {
+  // An order in force (a typed view's) decides in place of the bytes.
+  const ElementOrder* ByValue = ElementOrderFor(ElementSize);
+  if (ByValue != nullptr && Merging) {
+    MergeSortElements(Position(1), N, *ByValue, Descending, Scratch);
+  } else if (ByValue != nullptr) {
+    QuickSortElements(Position(1), N, *ByValue, Descending, Scratch);
+  } else if (Merging) {
     MergeSortElements(Position(1), N, ElementSize, Descending, Scratch);
   } else {
     QuickSortElements(Position(1), N, ElementSize, Descending, Scratch);
@@ -238,6 +321,7 @@ bool ArrayListObjectType::IsValidIndex(Word Index) const {
 void ArrayListObjectType::SetRange(Word NewFirst, Word NewLast) {
   First = NewFirst;
   Last = NewLast;
+  NoteElementsChanged(this);
 }
 
 void ArrayListObjectType::Resize(Word NewCapacity) {
@@ -262,6 +346,7 @@ void ArrayListObjectType::Resize(Word NewCapacity) {
   // back later by the list alone.
   Storage.Done();
   Storage.InitAlias(&NewStorage);
+  NoteElementsChanged(this);
 }
 
 bool ArrayListObjectType::IsOccupied(Word Index) const {
@@ -285,6 +370,7 @@ void ArrayListObjectType::ShiftItems(Word Index, Long N) {
     MovePositions(Index, Index + N, Hi - Index + 1);
     ZeroPositions(Index, N);
     Last = static_cast<Word>(Hi + N);
+    NoteElementsChanged(this);
   } else if (N < 0) {
     const Long Gap = -N;
     if (Index < Lo - 1 || Index > Hi || Lo - Gap < 1) {
@@ -294,6 +380,7 @@ void ArrayListObjectType::ShiftItems(Word Index, Long N) {
     MovePositions(Lo, Lo - Gap, Index - Lo + 1);
     ZeroPositions(Index - Gap + 1, Gap);
     First = static_cast<Word>(Lo - Gap);
+    NoteElementsChanged(this);
   }
 }
 

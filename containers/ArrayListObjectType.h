@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "containers/CollectionObjectType.h"
+#include "containers/IteratorChecks.h"
 #include "core/ExactType.h"
 #include "io/MemoryBlockObjectType.h"
 
@@ -125,6 +126,7 @@ class ArrayListObjectType : public CollectionObjectType {
     const Word At = Last;
     if (At >= Positions) return false;
     Last = static_cast<Word>(At + 1);
+    NoteElementsChanged(this);
     CopyElement(Base + std::size_t{At} * ElementSize, Data, ElementSize);
     return true;
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "containers/ElementOrder.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/IteratorObjectType.h"
 #include "containers/PointerListObjectType.h"
@@ -79,6 +80,10 @@ void CollectionObjectType::ExchangeThroughScratch(Word I, Word J, const void* A,
 ShortInt CollectionObjectType::Compare(Word I, Word J) const {
   const ElementBytes A = BytesOf(*this, I);
   const ElementBytes B = BytesOf(*this, J);
+  // An order in force decides between two whole elements of its size; the bytes otherwise.
+  const ElementOrder* Order = ElementOrderFor(A.Size);
+  if (Order != nullptr && A.Data != nullptr && B.Data != nullptr && B.Size == A.Size)
+    return Order->Between(A.Data, B.Data);
   return CompareBytes(A.Data, A.Size, B.Data, B.Size);
 }
 

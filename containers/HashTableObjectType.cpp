@@ -338,6 +338,7 @@ void HashTableObjectType::AddRead(const void* Key) {
     return;
   }
   ++ItemCount;
+  NoteElementsChanged(this);
 }
 
 bool HashTableObjectType::PlaceMoving(std::uint32_t R, bool& Refused) {

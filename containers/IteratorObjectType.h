@@ -44,7 +44,9 @@ class IteratorObjectType : public ObjectType {
   void Fields(FieldVisitor& V) override;
 
   Word Position = 0;
-  CollectionObjectType* Collection = nullptr;
+  union alignas(AddressRoom) {
+    CollectionObjectType* Collection = nullptr;
+  };
 };
 
 }  // namespace toolbox

@@ -55,7 +55,9 @@ class LinkedListObjectType : public StructureObjectType {
 
   // A query remembers where it went, so these change under const operations.
   mutable Word CachedIndex = 0;
-  mutable NodeObjectType* CachedNode = nullptr;
+  union alignas(AddressRoom) {
+    mutable NodeObjectType* CachedNode = nullptr;
+  };
 };
 
 }  // namespace toolbox

@@ -75,8 +75,12 @@ class NodeObjectType : public ElementObjectType {
   // Unlink's work, the neighbours read as NextLink and PrevLink read them.
   void UnlinkByLinks();
 
-  NodeObjectType* NextNode = nullptr;
-  NodeObjectType* PrevNode = nullptr;
+  union alignas(AddressRoom) {
+    NodeObjectType* NextNode = nullptr;
+  };
+  union alignas(AddressRoom) {
+    NodeObjectType* PrevNode = nullptr;
+  };
 };
 
 }  // namespace toolbox

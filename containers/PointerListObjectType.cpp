@@ -195,6 +195,29 @@ void PointerListObjectType::ForEach(ItemAction Action) {
   }
 }
 
+void PointerListObjectType::AddAllFrom(CollectionObjectType* Other) {
+  if (Other != this) {
+    VirtualListObjectType::AddAllFrom(Other);
+    return;
+  }
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  const Word N = Count();
+  if (N == 0) return;
+  PointerListObjectType Copies;
+  Copies.Init(N, 0, ItemDataSize);
+  if (Copies.IsReady()) Copies.AddAllFrom(this);
+  if (!Copies.IsReady() || Copies.Count() != N) {
+    Error();
+    if (ObjectType::IsValid(&Copies)) Copies.Done();
+    return;
+  }
+  VirtualListObjectType::AddAllFrom(&Copies);
+  Copies.Done();
+}
+
 Word PointerListObjectType::GetSize(Word /*Index*/) const { return ItemDataSize; }
 
 void* PointerListObjectType::GetPointer(Word Index) const {
@@ -294,6 +317,7 @@ void PointerListObjectType::ReleaseItem(Word Index) {
   platform::PcHeap().Release(GetPointer(Index), ItemDataSize);
   SetReference(Index, 0);
   --ItemCount;
+  NoteElementsChanged(this);
 }
 
 Word PointerListObjectType::HighestOccupied() const {

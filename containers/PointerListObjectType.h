@@ -47,6 +47,10 @@ class PointerListObjectType : public VirtualListObjectType {
   void Sort(Byte Order, Byte Method) override;
   // Every item, whichever positions hold them.
   void ForEach(ItemAction Action) override;
+  // From this very list: the items it holds now, each once, copied out first into a list of
+  // their own on the heap, since a new item may take a free position the walk has yet to
+  // reach. Refused, nothing added, without the room for those copies.
+  void AddAllFrom(CollectionObjectType* Other) override;
 
   // Slots 24 to 29.
   Word GetSize(Word Index) const override;
@@ -85,6 +89,7 @@ class PointerListObjectType : public VirtualListObjectType {
     if (Item == nullptr) return false;
     SetReference(At, Heap.FarReference(Item));
     ++ItemCount;
+    NoteElementsChanged(this);
     std::memmove(Item, Data, ItemDataSize);
     return true;
   }

@@ -106,6 +106,7 @@ void PriorityQueueListObjectType::Push(const void* Data) {
   }
   // The copy goes in first, so Data may even be one of the queue's own elements.
   ++Last;
+  NoteElementsChanged(this);
   Byte* Base = Position(1);
   std::memmove(Base + Offset(Last), Data, ElementSize);
   // Up while greater than the parent; an equal element stays below it.
@@ -138,6 +139,7 @@ void PriorityQueueListObjectType::RemoveTop() {
   // The greatest element goes just past the heap, the last one to the top to sink.
   Swap(Position(1), 1, Last);
   --Last;
+  NoteElementsChanged(this);
   SiftDown(1);
 }
 

@@ -51,7 +51,9 @@ class StringNodeObjectType : public NodeObjectType {
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
 
-  Byte* Text = nullptr;
+  union alignas(AddressRoom) {
+    Byte* Text = nullptr;
+  };
 };
 
 }  // namespace toolbox

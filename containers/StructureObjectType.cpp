@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "containers/ElementOrder.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/FastPath.h"
 #include "containers/LinkedListObjectType.h"
@@ -510,6 +511,28 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
   return nullptr;
 }
 
+void StructureObjectType::AddAllFrom(CollectionObjectType* Other) {
+  if (Other != this) {
+    CollectionObjectType::AddAllFrom(Other);
+    return;
+  }
+  if (!IsReady()) {
+    Error();
+    return;
+  }
+  const Word N = Count();
+  StructureObjectType Copies;
+  Copies.Init(ElementSize);
+  if (Copies.IsReady()) AddAllTo(&Copies);
+  if (!Copies.IsReady() || Copies.Count() != N) {
+    Error();
+    if (ObjectType::IsValid(&Copies)) Copies.Done();
+    return;
+  }
+  Copies.AddAllTo(this);
+  Copies.Done();
+}
+
 void StructureObjectType::AddAllTo(CollectionObjectType* Other) {
   if (!IsReady() || !IsValid(Other) || !IsSameType(Other) || !Other->CanModify()) {
     Error();
@@ -878,6 +901,12 @@ ShortInt StructureObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B)
     ErrorFromQuery();
     return 0;
   }
+  // An order in force decides between two whole elements of its size, in a structure that
+  // keeps no key order of its own.
+  if (const ElementOrder* Order = ElementOrderFor(ElementSize);
+      Order != nullptr && Settings->OrderMode == Unordered && A->GetSize() == ElementSize &&
+      B->GetSize() == ElementSize && A->GetPointer(0) != nullptr && B->GetPointer(0) != nullptr)
+    return Order->Between(A->GetPointer(0), B->GetPointer(0));
   // A KeyFirst of 0 counts as 1 and a KeyLast below KeyFirst as KeyFirst, so the key is never
   // empty; each node offers what it holds of it. A node holding none of the key (a short one,
   // one without data, a marker) is below one holding some, and equal to another such.

@@ -102,6 +102,10 @@ class StructureObjectType : public CollectionObjectType {
   // Indexes past the last element hold nothing: the walk covers the elements of the range
   // that exist and never steps onto a marker.
   void* ForEachInRange(Word From, Word To, ItemAction Action) override;
+  // From this very structure: the elements it holds now, each once, copied out first into a
+  // structure of its own on the heap, since a copy may go where the walk has yet to come.
+  // Refused, nothing added, without the room for those copies.
+  void AddAllFrom(CollectionObjectType* Other) override;
   void AddAllTo(CollectionObjectType* Other) override;
   // Each element with its own size.
   void StoreItems(StreamObjectType* S) override;
@@ -260,10 +264,16 @@ class StructureObjectType : public CollectionObjectType {
   // comes back as it was.
   void LoadStoredElements(StreamObjectType* S);
 
-  NodeObjectType* Head = nullptr;
-  NodeObjectType* Tail = nullptr;
+  union alignas(AddressRoom) {
+    NodeObjectType* Head = nullptr;
+  };
+  union alignas(AddressRoom) {
+    NodeObjectType* Tail = nullptr;
+  };
   Word ElementSize = 0;
-  StructureSettings* Settings = nullptr;
+  union alignas(AddressRoom) {
+    StructureSettings* Settings = nullptr;
+  };
   bool SettingsShared = false;
   // Open KnownReady marks; kept out of the fields, it is no part of the structure's state.
   mutable Word ReadyScopes = 0;

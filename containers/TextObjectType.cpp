@@ -125,7 +125,22 @@ void TextObjectType::AddAllFrom(CollectionObjectType* Other) {
     Error();
     return;
   }
-  // The elements there are now: lines added to this very text are not met again.
+  // A line of this very text may be added where the walk has yet to come: the lines go
+  // through a text of their own.
+  if (Other == this) {
+    const Word Lines = Count();
+    TextObjectType Copies;
+    Copies.Init();
+    if (Copies.IsReady()) Copies.AddAllFrom(this);
+    if (!Copies.IsReady() || Copies.Count() != Lines) {
+      Error();
+      if (ObjectType::IsValid(&Copies)) Copies.Done();
+      return;
+    }
+    AddAllFrom(&Copies);
+    Copies.Done();
+    return;
+  }
   const Word N = Other->Count();
   for (Word I = 1; I <= N && I != 0; ++I) {
     const ShortString Line = StringIn(Other->GetPointer(I), Other->GetSize(I));

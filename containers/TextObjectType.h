@@ -40,6 +40,8 @@ class TextObjectType : public LinkedListObjectType {
 
   // Slots 20 to 23.
   // Each element of Other read as a short string cut at that element's own bytes.
+  // From this very text: the lines it holds now, each once, copied out first into a text of
+  // its own on the heap; refused, nothing added, without the room for those copies.
   void AddAllFrom(CollectionObjectType* Other) override;
   // Each string handed on padded to GetSize(0) bytes, which Other's Add takes whole.
   void AddAllTo(CollectionObjectType* Other) override;

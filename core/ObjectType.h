@@ -17,6 +17,10 @@
 //   C++ destructor itself releases nothing, so an object in static storage, embedded in
 //   another or on the stack is ended with Done exactly once, a heap object with Free.
 // - Fields lists the instance data; Init clears it and IsEqual compares it (FieldVisitor).
+// - An instance's size is the same on every host: the type link and every address field take
+//   AddressRoom bytes (core/Types.h), so the table pointer before the link takes 8 bytes with
+//   its padding too, and an object takes the same bytes of the PC's heap on a 32-bit host.
+//   toolbox/InstanceSizes.h holds each toolbox type's size and checks it at compile time.
 
 #include <concepts>
 #include <new>
@@ -81,7 +85,9 @@ class ObjectType {
 
  private:
   friend class FieldVisitor;
-  const TypeDescriptor* Link = nullptr;
+  union alignas(AddressRoom) {
+    const TypeDescriptor* Link = nullptr;
+  };
 };
 
 // Builds a T on the machine's heap with Construct(T&) -> bool; null when it gives up.

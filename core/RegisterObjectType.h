@@ -30,7 +30,9 @@ class RegisterObjectType : public ObjectType {
 
  public:
   // The first record; null while the registry is empty.
-  RegistrationRecordType* FirstRecord = nullptr;
+  union alignas(AddressRoom) {
+    RegistrationRecordType* FirstRecord = nullptr;
+  };
 };
 
 // The registry, constructed by the object core's start-up before any unit registers.

@@ -14,10 +14,14 @@ class PieceNodeObjectType : public StringNodeObjectType {
  public:
   static const TypeDescriptor Descriptor;
 
-  PieceNodeObjectType* First = nullptr;  // this one for the first piece
-  PieceNodeObjectType* Next = nullptr;   // null for the last piece so far
-  Word Place = 0;                        // 0 for the first piece
-  bool GoesOn = false;                   // a further piece of its line is still to come
+  union alignas(AddressRoom) {
+    PieceNodeObjectType* First = nullptr;  // this one for the first piece
+  };
+  union alignas(AddressRoom) {
+    PieceNodeObjectType* Next = nullptr;  // null for the last piece so far
+  };
+  Word Place = 0;       // 0 for the first piece
+  bool GoesOn = false;  // a further piece of its line is still to come
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }

@@ -78,7 +78,9 @@ class CheckedStream : public StreamObjectType {
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 
  private:
-  StreamObjectType* Behind = nullptr;
+  union alignas(AddressRoom) {
+    StreamObjectType* Behind = nullptr;
+  };
   bool Short = false;
   bool Empty = false;
   // Noted by a query: a reader asking where the end is changes nothing else.

@@ -83,7 +83,9 @@ class MemoryBlockObjectType : public ObjectType {
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
 
-  Byte* Data = nullptr;
+  union alignas(AddressRoom) {
+    Byte* Data = nullptr;
+  };
   Word Size = 0;
 };
 

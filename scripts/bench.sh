@@ -28,11 +28,38 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  cat <<'EOF'
+usage: scripts/bench.sh [--instructions] [--benchmark_...]...
+Builds the release preset, runs the Google Benchmark programs of bench/ and writes one
+markdown table of each toolbox benchmark beside its counterpart of the same run (the pairs
+of bench/pairs.txt), to build/release/bench.md and standard output.
+
+  --instructions   add each benchmark's instructions per element, counted under callgrind
+  --benchmark_...  more flags for Google Benchmark, as it takes them
+  -h, --help       this text
+
+Environment:
+  BUILD_JOBS=N               parallel jobs for the build (6 unless told)
+  REPETITIONS=N              repetitions a benchmark, their median taken (5 unless told)
+  PAIRS=FILE                 the pairs to run (bench/pairs.txt unless told)
+  INSTRUCTIONS_MIN_TIME=S    Google Benchmark's minimum time under callgrind (0.2 unless told)
+  INSTRUCTION_JOBS=N         benchmarks under callgrind at once (4 unless told)
+EOF
+}
+
 instructions=
 if [ "${1:-}" = --instructions ]; then
   instructions=1
   shift
 fi
+for argument in "$@"; do
+  case $argument in
+    -h | --help) usage; exit 0 ;;
+    --benchmark_*) ;;
+    *) echo "bench.sh: unknown argument '$argument'; try 'scripts/bench.sh --help'" >&2; exit 2 ;;
+  esac
+done
 scripts/prerequisites.sh bench
 
 cmake --preset release >/dev/null

@@ -9,6 +9,32 @@
 #
 #   scripts/check-consumer.sh [build directory]   (build/release unless told)
 set -euo pipefail
+
+case ${1-} in
+  -h | --help)
+    cat <<'EOF'
+usage: scripts/check-consumer.sh [BUILD_DIRECTORY]
+Installs a built tree (build/release unless told) into a temporary prefix and uses it as
+another project would: every installed header compiled alone, examples/consumer through
+find_package, the containers layer alone, a component the package has not, and the first
+program through pkg-config beside a project's own headers of the same names.
+
+  -h, --help  this text
+
+Environment:
+  CXX=COMPILER  the compiler for the headers and pkg-config (c++ unless told)
+  JOBS=N        headers compiled at once (all cores unless told)
+EOF
+    exit 0
+    ;;
+  -*) echo "check-consumer.sh: unknown option '$1'; try 'scripts/check-consumer.sh --help'" >&2; exit 2 ;;
+esac
+if (($# > 1)); then
+  echo "check-consumer.sh: unknown argument '$2'; try 'scripts/check-consumer.sh --help'" >&2
+  exit 2
+fi
+# The build directory as seen from where the script was started.
+if (($# == 1)) && [[ $1 != /* ]]; then set -- "$PWD/$1"; fi
 cd "$(dirname "$0")/.."
 
 BUILD=${1:-build/release}

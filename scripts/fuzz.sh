@@ -18,14 +18,47 @@ all=(registry_load stream_read load_items string_object formatted_line val termi
 read -r -a harnesses <<<"${HARNESSES:-${all[*]}}"
 jobs=${JOBS:-3}
 
+usage() {
+  cat <<'EOF'
+usage: scripts/fuzz.sh [SECONDS | -runs N | --smoke [N]]
+Builds the libFuzzer harnesses (the fuzz preset: clang, AddressSanitizer and
+UndefinedBehaviorSanitizer) and runs each; prints each harness's executions, coverage and
+findings. Exit status 1 when any harness found something.
+
+  SECONDS      every harness for SECONDS each (60 unless told), new inputs kept in
+               build/fuzz/corpus/<harness>, findings in build/fuzz/findings
+  -runs N      every harness for N inputs each, the same way
+  --smoke [N]  the checked-in seeds and N inputs more each (10000 unless told), a fixed
+               random seed, nothing kept
+  -h, --help   this text
+
+Environment:
+  HARNESSES="A B"  the harnesses to run (all unless told)
+  JOBS=N           harnesses run at once (3 unless told)
+  BUILD_JOBS=N     parallel jobs for the build (6 unless told)
+EOF
+}
+unknown() { echo "fuzz.sh: unknown argument '$1'; try 'scripts/fuzz.sh --help'" >&2; exit 2; }
+
 mode=time
 limit=60
+takes=0 # the arguments the form given takes at most
 case "${1:-}" in
-  --smoke) mode=smoke; limit=${2:-10000} ;;
-  -runs) mode=runs; limit=${2:?"-runs needs a number"} ;;
+  -h | --help) usage; exit 0 ;;
+  --smoke) mode=smoke; limit=${2:-10000}; takes=2 ;;
+  -runs) mode=runs; limit=${2:-}; takes=2 ;;
   '') ;;
-  *) limit=$1 ;;
+  -*) unknown "$1" ;;
+  *) limit=$1; takes=1 ;;
 esac
+if (($# > takes)); then unknown "${@:takes+1:1}"; fi
+if [[ ! $limit =~ ^[0-9]+$ ]]; then
+  echo "fuzz.sh: a whole number was wanted, not '$limit'; try 'scripts/fuzz.sh --help'" >&2
+  exit 2
+fi
+for h in "${harnesses[@]}"; do
+  [[ -d fuzz/corpus/$h ]] || { echo "fuzz.sh: no harness $h (HARNESSES)" >&2; exit 2; }
+done
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${BUILD_JOBS:-6}" >/dev/null
@@ -54,7 +87,6 @@ status=0
 pids=()
 names=()
 for h in "${harnesses[@]}"; do
-  [[ -d fuzz/corpus/$h ]] || { echo "no harness $h" >&2; exit 2; }
   run "$h" &
   pids+=($!)
   names+=("$h")

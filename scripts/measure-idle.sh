@@ -10,7 +10,30 @@
 #   scripts/measure-idle.sh [path/to/mousetest] [seconds]
 set -euo pipefail
 
-BIN=$(realpath "${1:-build/release/mousetest}")
+case ${1-} in
+  -h | --help)
+    cat <<'EOF'
+usage: scripts/measure-idle.sh [path/to/mousetest [SECONDS]]
+Runs the built mouse tester in a tmux pane and measures its CPU time and wake-ups while
+idle for SECONDS (5 unless told), then while the mouse moves, against the idle goal (at
+most 10 wake-ups a second, under 0.2 % of a core). Exit status 77 when tmux is missing.
+
+  path/to/mousetest  the program (build/release/mousetest unless told)
+  -h, --help         this text
+EOF
+    exit 0
+    ;;
+  -*) echo "measure-idle.sh: unknown option '$1'; try 'scripts/measure-idle.sh --help'" >&2; exit 2 ;;
+esac
+if (($# > 2)); then
+  echo "measure-idle.sh: unknown argument '$3'; try 'scripts/measure-idle.sh --help'" >&2
+  exit 2
+fi
+if [[ $# -eq 2 && ! $2 =~ ^[1-9][0-9]*$ ]]; then
+  echo "measure-idle.sh: SECONDS must be a whole number of seconds, not '$2'" >&2
+  exit 2
+fi
+BIN=$(realpath -- "${1:-build/release/mousetest}")
 SECONDS_IDLE=${2:-5}
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 

@@ -18,7 +18,22 @@ for set in "$@"; do
     test) need_tests=test ;;
     bench) need_bench=bench ;;
     web) need_web=web ;;
-    *) echo "usage: scripts/prerequisites.sh [test | bench | web]..." >&2; exit 2 ;;
+    -h | --help)
+      cat <<'EOF'
+usage: scripts/prerequisites.sh [test | bench | web]...
+Checks what building the project needs (CMake 3.25 or newer, Ninja, g++) and installs what
+is missing when run as root with apt-get; otherwise says what to install (exit status 1).
+
+  test        adds what the tests need (clang and its runtimes, GoogleTest, Google
+              Benchmark, tmux, pkgconf)
+  bench       adds what scripts/bench.sh needs (Google Benchmark, valgrind)
+  web         adds what the web page and its browser test need (emscripten, node-acorn,
+              chromium, Node, and puppeteer-core from npm into tests/platform/web/)
+  -h, --help  this text
+EOF
+      exit 0
+      ;;
+    *) echo "prerequisites.sh: unknown set '$set' (test, bench or web); try 'scripts/prerequisites.sh --help'" >&2; exit 2 ;;
   esac
 done
 packages=(cmake ninja-build g++)

@@ -10,12 +10,34 @@
 #
 # Needs xterm, xvfb, x11-apps (xwd), xdotool and imagemagick (Debian's packages).
 set -euo pipefail
+
+case ${1-} in
+  -h | --help)
+    cat <<'EOF'
+usage: scripts/screenshot.sh [mousetest | screendemo] [picture.png]
+Takes the README's picture of a program built in build/app (./scripts/run.sh builds them)
+in a real xterm of 80 x 25 cells on a virtual X display, to picture.png
+(docs/PROGRAM.png unless told). Needs xterm, xvfb, x11-apps, xdotool and imagemagick.
+
+  -h, --help  this text
+EOF
+    exit 0
+    ;;
+  '' | mousetest | screendemo) ;;
+  *) echo "screenshot.sh: no picture for '$1' (mousetest or screendemo); try 'scripts/screenshot.sh --help'" >&2; exit 2 ;;
+esac
+if (($# > 2)); then
+  echo "screenshot.sh: unknown argument '$3'; try 'scripts/screenshot.sh --help'" >&2
+  exit 2
+fi
+# A picture named on the command line is where it says from where the script was started.
+OUT=${2:-}
+[[ -z $OUT || $OUT == /* ]] || OUT=$PWD/$OUT
 cd "$(dirname "$0")/.."
+OUT=${OUT:-docs/${1:-mousetest}.png}
 
 PROGRAM=${1:-mousetest}
-case $PROGRAM in mousetest | screendemo) ;; *) echo "no picture for $PROGRAM" >&2; exit 1 ;; esac
 BIN=$(realpath "build/app/$PROGRAM")
-OUT=${2:-docs/$PROGRAM.png}
 for tool in Xvfb xterm xwd xdotool convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done

@@ -18,6 +18,36 @@
 # script PATH when it is there and executable, logs it as NAME, and takes its exit status 77
 # as "skipped", the last line of its output saying why (as when its prerequisites are missing).
 set -uo pipefail
+
+for argument in "$@"; do
+  case $argument in
+    -h | --help) ;;
+    *) echo "test.sh: unknown argument '$argument' (it takes none); try 'scripts/test.sh --help'" >&2; exit 2 ;;
+  esac
+done
+if (($# > 0)); then
+  cat <<'EOF'
+usage: scripts/test.sh
+Builds the project four ways (release, sanitize, clang, and plain Release with the
+compiler's defaults) and runs every test on each; then the consumer check
+(scripts/check-consumer.sh), the fuzz step (scripts/fuzz.sh --smoke) and the browser test
+(scripts/web-test.sh). Installs what is missing when run as root on Debian.
+
+One line of progress a step, every failure's output, and a summary whose last line is
+"N passed, N failed"; each step's whole output in build/logs/. Exit status 1 when anything
+failed.
+
+  -h, --help  this text
+
+Environment:
+  JOBS=N  parallel jobs for the builds, the tests and the later steps (all cores unless told)
+EOF
+  exit 0
+fi
+if [[ -n ${JOBS:-} && ! $JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: JOBS must be a number of jobs, not '$JOBS'" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.." || exit 1
 
 scripts/prerequisites.sh test || exit 1
@@ -274,6 +304,10 @@ if [ -s "$skips" ]; then
             printf "  %-9s %d x \"%s\" (%s)\n", (i == 1 ? "skipped" : ""), n[r], r,
               (nb[r] == tested ? "in every build" : b[r]) } }' "$skips"
   echo "            (why: README, \"The tests that are skipped\")"
+fi
+# The browser test's measurements, which the README's web figures quote.
+if grep -q '^figure: ' "$logs/web.log" 2>/dev/null; then
+  sed -n 's/^figure: //p' "$logs/web.log" | sed 's/^/            /' | sed '1s/^            /  figures   /'
 fi
 printf '  %-9s %d min %d s, JOBS=%s\n' time $((elapsed / 60)) $((elapsed % 60)) "$jobs"
 echo "$passed passed, $failed failed"

@@ -11,7 +11,27 @@
 # Exit status 0 when all is well, 1 on the first failure, 77 when tmux is not installed.
 set -euo pipefail
 
-BIN=$(realpath "${1:-build/release/mousetest}")
+case ${1-} in
+  -h | --help)
+    cat <<'EOF'
+usage: scripts/try-in-tmux.sh [path/to/mousetest]
+Runs the built mouse tester in detached tmux panes and checks what a user would see: its
+four lines following mouse reports, the ways of ending it, a pane too small, and the
+terminal given back each time. Exit status 0 all well, 1 on the first failure, 77 when
+tmux is not installed.
+
+  path/to/mousetest  the program (build/release/mousetest unless told)
+  -h, --help         this text
+EOF
+    exit 0
+    ;;
+  -*) echo "try-in-tmux.sh: unknown option '$1'; try 'scripts/try-in-tmux.sh --help'" >&2; exit 2 ;;
+esac
+if (($# > 1)); then
+  echo "try-in-tmux.sh: unknown argument '$2'; try 'scripts/try-in-tmux.sh --help'" >&2
+  exit 2
+fi
+BIN=$(realpath -- "${1:-build/release/mousetest}")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 [[ -x $BIN ]] || { echo "no program at $BIN"; exit 1; }
 

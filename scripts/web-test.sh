@@ -7,6 +7,30 @@
 # Exit 0 passed, 1 failed, 77 skipped: what it needs is not installed (the web set of
 # scripts/prerequisites.sh: emscripten, node-acorn, chromium, node and puppeteer-core).
 set -euo pipefail
+
+case ${1-} in
+  -h | --help)
+    cat <<'EOF'
+usage: scripts/web-test.sh
+Builds the web page (scripts/web.sh), serves build/web/ on 127.0.0.1 on a free port and
+drives Debian's Chromium headless through the DevTools protocol (tests/platform/web/web-test.cjs):
+one line a check, then the figures (sizes, start-up, CPU, pointer-to-frame latency) beside
+their goals. Exit status 0 passed, 1 failed, 77 skipped (what it needs is not installed).
+
+  -h, --help  this text
+
+Environment:
+  JOBS=N         parallel jobs for the page's build (4 unless told)
+  CHROMIUM=PATH  the browser (/usr/bin/chromium unless told)
+  SCREENSHOT=F   where the tester's screenshot goes (docs/web.png unless told; empty: none)
+EOF
+    exit 0
+    ;;
+esac
+if (($# > 0)); then
+  echo "web-test.sh: unknown argument '$1' (it takes none); try 'scripts/web-test.sh --help'" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 
 missing=()

@@ -124,9 +124,13 @@ class StringObjectType : public ObjectType {
   using FieldTest = bool (StringObjectType::*)(const ShortString&) const;
   bool FindField(FieldTest Test, ShortString& Field) const;
 
-  const ShortString* Text = nullptr;
+  union alignas(AddressRoom) {
+    const ShortString* Text = nullptr;
+  };
   bool Borrowed = false;
-  CharacterSet* Delimiters = nullptr;
+  union alignas(AddressRoom) {
+    CharacterSet* Delimiters = nullptr;
+  };
 };
 
 }  // namespace toolbox

@@ -16,6 +16,7 @@
 // reference to that layer's start-up at link time.
 
 #include "containers/ContainersUnit.h"
+#include "toolbox/InstanceSizes.h"
 #include "core/ObjectCoreUnit.h"
 #include "core/Types.h"
 #include "input/InputUnits.h"

@@ -20,111 +20,144 @@
 // is, by every operation that adds, removes or moves items (Add, Delete, Remove, Rehash,
 // Resize, Sort). Element values seen through any of them change with Put and Sort.
 //
-// A debug build (NDEBUG not set) stops with run-time error 201 where it sees an invalidated
-// iterator used: an array or position iterator remembers the count and the address of the
-// first element when it was made, a node iterator checks that its node is still linked both
-// ways. Nothing is kept in the collection for it, so the collection's fields, equality and
-// stream form do not change, and changes made through the raw operations are seen too.
+// A checked build (TOOLBOX_CHECKED_ITERATORS, IteratorChecks) stops with run-time error 201
+// where it sees an invalidated iterator used: an array or position iterator remembers its
+// collection's count, its first element's address and its count of changes when it was
+// made, so a Delete followed by an Add is seen even where the count and the block are as
+// they were; a node iterator checks that its node is still linked both ways. Nothing is kept
+// in the collection for it, so the collection's fields, equality and stream form do not
+// change, and changes made through the raw operations are seen too. The choice is fixed
+// when the toolbox is configured, so an iterator has one layout in the library and in every
+// program built on it.
+//
+// Every iterator is a standard one of its category (an ArrayIterator is contiguous), and
+// reads exactly sizeof(T) bytes of its element as a T; a text's lines are read by the
+// text's own line reading, TextLineRead, which TextLines names.
 //
 //   for (const Long& X : ViewOf<Long>(List)) Sum += X;   // an ArrayIterator walk
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "containers/CollectionObjectType.h"
+#include "containers/IteratorChecks.h"
 #include "containers/NodeObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "containers/face/IteratorFacade.h"
 
 namespace toolbox {
 
-// How an element's bytes read as the value an iterator hands out: a T in place, or, for a
-// text's lines, the characters of the short string as a string_view.
+// How an element's bytes read as the value an iterator hands out: the sizeof(T) bytes of a
+// T in place, whatever T is.
 template <class T>
 struct ElementRead {
+  using Value = T;
   using Reference = const T&;
-  static Reference Of(const void* Bytes) { return *static_cast<const T*>(Bytes); }
+  static Reference Of(const void* Bytes) noexcept { return *static_cast<const T*>(Bytes); }
 };
-template <>
-struct ElementRead<std::string_view> {
+// A text's line: the characters of its short string, as many as its length byte says.
+struct TextLineRead {
+  using Value = std::string_view;
   using Reference = std::string_view;
   // An element without data (the empty line) has no bytes.
-  static Reference Of(const void* Bytes) {
+  static Reference Of(const void* Bytes) noexcept {
     if (Bytes == nullptr) return {};
     const auto* B = static_cast<const char*>(Bytes);
     return {B + 1, static_cast<unsigned char>(B[0])};
   }
 };
 
-// In a debug build, run-time error 201 unless Holds: an iterator used after it was
-// invalidated. Nothing in a release build.
-inline void CheckIteratorUse([[maybe_unused]] bool Holds) {
-#ifndef NDEBUG
+// In a checked build, run-time error 201 unless Holds: an iterator used after it was
+// invalidated. Nothing otherwise.
+inline void CheckIteratorUse([[maybe_unused]] bool Holds) noexcept {
+#if TOOLBOX_CHECKED_ITERATORS
   if (!Holds) RangeCheckError();
 #endif
 }
 
 template <class T>
 class ArrayIterator
-    : public IteratorFacade<ArrayIterator<T>, std::random_access_iterator_tag, T> {
-  friend IteratorFacade<ArrayIterator<T>, std::random_access_iterator_tag, T>;
+    : public IteratorFacade<ArrayIterator<T>, std::contiguous_iterator_tag, T> {
+  friend IteratorFacade<ArrayIterator<T>, std::contiguous_iterator_tag, T>;
 
  public:
   ArrayIterator() = default;
   // The elements of C from Element on; Element is the address of C's first element.
   ArrayIterator(const CollectionObjectType* C, const T* First) : Element(First) {
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     Of = C;
     MadeCount = C != nullptr ? C->Count() : Word{0};
     MadeFirst = C != nullptr && MadeCount > 0 ? C->GetPointer(C->FirstWalkIndex()) : nullptr;
+    MadeChanges = ElementChanges(C);
 #else
     (void)C;
 #endif
   }
+  // The element's address, unchecked, as std::to_address takes it (an end too).
+  const T* Address() const noexcept { return Element; }
 
  private:
   const T& Dereference() const {
     Check();
     return *Element;
   }
-  void Increment() { ++Element; }
-  void Decrement() { --Element; }
-  void Advance(std::ptrdiff_t N) { Element += N; }
-  std::ptrdiff_t Distance(const ArrayIterator& From) const { return Element - From.Element; }
-  bool Equals(const ArrayIterator& Other) const { return Element == Other.Element; }
+  void Increment() noexcept { ++Element; }
+  void Decrement() noexcept { --Element; }
+  void Advance(std::ptrdiff_t N) noexcept { Element += N; }
+  std::ptrdiff_t Distance(const ArrayIterator& From) const noexcept {
+    return Element - From.Element;
+  }
+  bool Equals(const ArrayIterator& Other) const noexcept { return Element == Other.Element; }
 
   void Check() const {
-#ifndef NDEBUG
-    // The count and the block as they were: nothing added, removed or moved since.
+#if TOOLBOX_CHECKED_ITERATORS
+    // The count, the block and the changes as they were: nothing added, removed or moved.
     CheckIteratorUse(Of != nullptr && Of->Count() == MadeCount && MadeCount > 0 &&
-                     Of->GetPointer(Of->FirstWalkIndex()) == MadeFirst);
+                     Of->GetPointer(Of->FirstWalkIndex()) == MadeFirst &&
+                     ElementChanges(Of) == MadeChanges);
 #endif
   }
 
   const T* Element = nullptr;
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
   const CollectionObjectType* Of = nullptr;
   Word MadeCount = 0;
   const void* MadeFirst = nullptr;
+  std::uint32_t MadeChanges = 0;
 #endif
 };
 
+}  // namespace toolbox
+
+// std::to_address of an ArrayIterator: its element's address, for an end as well.
 template <class T>
-class NodeIterator : public IteratorFacade<NodeIterator<T>, std::bidirectional_iterator_tag, T,
-                                           typename ElementRead<T>::Reference> {
-  friend IteratorFacade<NodeIterator<T>, std::bidirectional_iterator_tag, T,
-                        typename ElementRead<T>::Reference>;
+struct std::pointer_traits<toolbox::ArrayIterator<T>> {
+  using pointer = toolbox::ArrayIterator<T>;
+  using element_type = const T;
+  using difference_type = std::ptrdiff_t;
+  static const T* to_address(const pointer& I) noexcept { return I.Address(); }
+};
+
+namespace toolbox {
+
+template <class T, class Read = ElementRead<T>>
+class NodeIterator : public IteratorFacade<NodeIterator<T, Read>, std::bidirectional_iterator_tag,
+                                           T, typename Read::Reference> {
+  friend IteratorFacade<NodeIterator<T, Read>, std::bidirectional_iterator_tag, T,
+                        typename Read::Reference>;
 
  public:
   NodeIterator() = default;
   // At Node, an element node of a structure, or at its tail marker, the end.
-  explicit NodeIterator(NodeObjectType* At) : Node(At) {}
+  explicit NodeIterator(NodeObjectType* At) noexcept : Node(At) {}
 
  private:
-  typename ElementRead<T>::Reference Dereference() const {
+  typename Read::Reference Dereference() const {
     Check();
-    return ElementRead<T>::Of(Node->GetPointer(0));
+    return Read::Of(Node->GetPointer(0));
   }
   void Increment() {
     Check();
@@ -134,16 +167,18 @@ class NodeIterator : public IteratorFacade<NodeIterator<T>, std::bidirectional_i
     Node = Node->GetPrev();
     Check();
   }
-  bool Equals(const NodeIterator& Other) const { return Node == Other.Node; }
+  bool Equals(const NodeIterator& Other) const noexcept { return Node == Other.Node; }
 
   void Check() const {
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     // A node that has gone was unlinked by its Done: both links are null then. A node in a
     // chain has a neighbour on either side (a marker at the ends), each linking back to it.
-    const NodeObjectType* Next = Node != nullptr ? Node->GetNext() : nullptr;
-    const NodeObjectType* Prev = Node != nullptr ? Node->GetPrev() : nullptr;
-    CheckIteratorUse(Next != nullptr && Prev != nullptr && Next->GetPrev() == Node &&
-                     Prev->GetNext() == Node);
+    // The links are read as held, not through the table: a node that has gone is no longer
+    // a C++ object of its type, and its table pointer is not to be followed.
+    const NodeObjectType* Next = Node != nullptr ? Node->NextLink() : nullptr;
+    const NodeObjectType* Prev = Node != nullptr ? Node->PrevLink() : nullptr;
+    CheckIteratorUse(Next != nullptr && Prev != nullptr && Next->PrevLink() == Node &&
+                     Prev->NextLink() == Node);
 #endif
   }
 
@@ -162,8 +197,9 @@ class PositionIterator
   explicit PositionIterator(const CollectionObjectType* C)
       : Of(C), Left(C != nullptr ? C->Count() : Word{0}) {
     Index = Left > 0 ? C->FirstWalkIndex() : Word{0};
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     MadeCount = Left;
+    MadeChanges = ElementChanges(C);
 #endif
   }
 
@@ -176,20 +212,21 @@ class PositionIterator
     Check();
     Index = --Left > 0 ? Of->NextWalkIndex(Index) : Word{0};
   }
-  bool Equals(const PositionIterator& Other) const { return Index == Other.Index; }
+  bool Equals(const PositionIterator& Other) const noexcept { return Index == Other.Index; }
 
   void Check() const {
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
     CheckIteratorUse(Of != nullptr && Index != 0 && Of->Count() == MadeCount &&
-                     Of->GetPointer(Index) != nullptr);
+                     Of->GetPointer(Index) != nullptr && ElementChanges(Of) == MadeChanges);
 #endif
   }
 
   const CollectionObjectType* Of = nullptr;
   Word Left = 0;
   Word Index = 0;
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
   Word MadeCount = 0;
+  std::uint32_t MadeChanges = 0;
 #endif
 };
 

@@ -29,14 +29,26 @@
 
 namespace toolbox {
 
+// A contiguous iterator names its element type too (std::to_address reads it); any other
+// names none, since a value type beside a different element type makes neither readable.
+template <class Category, class T>
+struct ElementTypeOf {};
+template <class T>
+struct ElementTypeOf<std::contiguous_iterator_tag, T> {
+  using element_type = const T;
+};
+
 template <class Derived, class Category, class T, class Reference = const T&>
-class IteratorFacade {
+class IteratorFacade : public ElementTypeOf<Category, T> {
   static constexpr bool Bidirectional = std::derived_from<Category, std::bidirectional_iterator_tag>;
   static constexpr bool RandomAccess = std::derived_from<Category, std::random_access_iterator_tag>;
+  static constexpr bool Contiguous = std::derived_from<Category, std::contiguous_iterator_tag>;
 
  public:
   using iterator_concept = Category;
-  using iterator_category = Category;
+  // The older algorithms know no contiguous category: random access is theirs.
+  using iterator_category =
+      std::conditional_t<Contiguous, std::random_access_iterator_tag, Category>;
   using value_type = T;
   using difference_type = std::ptrdiff_t;
   using reference = Reference;
@@ -53,49 +65,71 @@ class IteratorFacade {
     return At.Dereference();
   }
 
-  Derived& operator++() {
+  Derived& operator++() noexcept(noexcept(Core().Increment())) {
     Self().Increment();
     return Self();
   }
-  Derived operator++(int) {
+  Derived operator++(int) noexcept(noexcept(Core().Increment())) {
     Derived Was = Self();
     Self().Increment();
     return Was;
   }
-  Derived& operator--() requires Bidirectional {
+  Derived& operator--() noexcept(noexcept(Core().Decrement())) requires Bidirectional {
     Self().Decrement();
     return Self();
   }
-  Derived operator--(int) requires Bidirectional {
+  Derived operator--(int) noexcept(noexcept(Core().Decrement())) requires Bidirectional {
     Derived Was = Self();
     Self().Decrement();
     return Was;
   }
-  Derived& operator+=(difference_type N) requires RandomAccess {
+  Derived& operator+=(difference_type N) noexcept(noexcept(Core().Advance(N)))
+    requires RandomAccess {
     Self().Advance(N);
     return Self();
   }
-  Derived& operator-=(difference_type N) requires RandomAccess {
+  Derived& operator-=(difference_type N) noexcept(noexcept(Core().Advance(N)))
+    requires RandomAccess {
     Self().Advance(-N);
     return Self();
   }
 
-  friend Derived operator+(Derived I, difference_type N) requires RandomAccess { return I += N; }
-  friend Derived operator+(difference_type N, Derived I) requires RandomAccess { return I += N; }
-  friend Derived operator-(Derived I, difference_type N) requires RandomAccess { return I -= N; }
-  friend difference_type operator-(const Derived& A, const Derived& B) requires RandomAccess {
-    return DistanceOf(A, B);
+  friend Derived operator+(Derived I, difference_type N) noexcept(noexcept(I += N))
+    requires RandomAccess {
+    return I += N;
   }
-  friend bool operator==(const Derived& A, const Derived& B) { return EqualsOf(A, B); }
-  friend std::strong_ordering operator<=>(const Derived& A, const Derived& B) requires RandomAccess {
-    return DistanceOf(A, B) <=> 0;
+  friend Derived operator+(difference_type N, Derived I) noexcept(noexcept(I += N))
+    requires RandomAccess {
+    return I += N;
+  }
+  friend Derived operator-(Derived I, difference_type N) noexcept(noexcept(I -= N))
+    requires RandomAccess {
+    return I -= N;
+  }
+  friend difference_type operator-(const Derived& A, const Derived& B) noexcept(
+      noexcept(IteratorFacade::DistanceOf(A, B))) requires RandomAccess {
+    return IteratorFacade::DistanceOf(A, B);
+  }
+  friend bool operator==(const Derived& A, const Derived& B) noexcept(noexcept(IteratorFacade::EqualsOf(A, B))) {
+    return IteratorFacade::EqualsOf(A, B);
+  }
+  friend std::strong_ordering operator<=>(const Derived& A, const Derived& B) noexcept(
+      noexcept(IteratorFacade::DistanceOf(A, B))) requires RandomAccess {
+    return IteratorFacade::DistanceOf(A, B) <=> 0;
   }
 
  private:
   // The core as the operators above reach it: the facade is Derived's friend, they are the
   // facade's.
-  static bool EqualsOf(const Derived& A, const Derived& B) { return A.Equals(B); }
-  static difference_type DistanceOf(const Derived& A, const Derived& B) { return A.Distance(B); }
+  static bool EqualsOf(const Derived& A, const Derived& B) noexcept(noexcept(A.Equals(B))) {
+    return A.Equals(B);
+  }
+  static difference_type DistanceOf(const Derived& A, const Derived& B) noexcept(
+      noexcept(A.Distance(B))) {
+    return A.Distance(B);
+  }
+  // For the noexcept of the operators: the core, unevaluated.
+  static Derived& Core() noexcept;
   Derived& Self() { return static_cast<Derived&>(*this); }
   const Derived& Self() const { return static_cast<const Derived&>(*this); }
 };

@@ -17,6 +17,7 @@
 
 #include <concepts>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,7 +36,7 @@ class TextLines {
 
  public:
   using value_type = std::string_view;
-  using iterator = NodeIterator<std::string_view>;
+  using iterator = NodeIterator<std::string_view, TextLineRead>;
   using const_iterator = iterator;
 
   TextLines() = default;
@@ -49,11 +50,11 @@ class TextLines {
     return TextLines(&Text);
   }
 
-  explicit operator bool() const { return Seen != nullptr; }
-  C* Raw() const { return Seen; }
+  explicit operator bool() const noexcept { return Seen != nullptr; }
+  C* Raw() const noexcept { return Seen; }
 
-  Word Count() const { return Seen != nullptr ? Seen->Count() : Word{0}; }
-  bool empty() const { return Seen == nullptr || Seen->IsEmpty(); }
+  Word Count() const noexcept { return Seen != nullptr ? Seen->Count() : Word{0}; }
+  bool empty() const noexcept { return Seen == nullptr || Seen->IsEmpty(); }
   // A copy of line Index; nothing when there is no such line.
   std::optional<std::string> Get(Word Index) const {
     if (Seen == nullptr || Index < 1 || Seen->NodeAt(Index) == nullptr) return std::nullopt;
@@ -95,12 +96,12 @@ class TextLines {
     return Seen != nullptr && StoreWhole(*Seen, S);
   }
 
-  iterator begin() const {
+  iterator begin() const noexcept {
     if (Seen == nullptr) return {};
     NodeObjectType* First = Seen->FirstNode();
     return iterator(First != nullptr ? First : Seen->GetTail());
   }
-  iterator end() const { return Seen != nullptr ? iterator(Seen->GetTail()) : iterator(); }
+  iterator end() const noexcept { return Seen != nullptr ? iterator(Seen->GetTail()) : iterator(); }
 
  private:
   explicit TextLines(C* Text) : Seen(Text) {}
@@ -126,3 +127,9 @@ TextLines<C> LinesOf(C& Text) {
 }
 
 }  // namespace toolbox
+
+// A view borrows the text, as std::span borrows its elements: its iterators outlive it.
+template <class C>
+inline constexpr bool std::ranges::enable_view<toolbox::TextLines<C>> = true;
+template <class C>
+inline constexpr bool std::ranges::enable_borrowed_range<toolbox::TextLines<C>> = true;

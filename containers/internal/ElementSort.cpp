@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "containers/ElementOrder.h"
+
 namespace toolbox {
 
 namespace {
@@ -85,6 +87,21 @@ class SizedElements {
  private:
   std::size_t S;
   Byte* Temp;
+};
+
+// Elements compared by an order of their own: Less asks it, the rest is the sized form's.
+template <bool Descending>
+class OrderedElements : public SizedElements<Descending> {
+ public:
+  OrderedElements(const ElementOrder& By, Byte* Room)
+      : SizedElements<Descending>(By.Size, Room), Order(By) {}
+  bool Less(const Byte* A, const Byte* B) const {
+    return Descending ? Order.Compare(Order.Context, B, A) < 0
+                      : Order.Compare(Order.Context, A, B) < 0;
+  }
+
+ private:
+  const ElementOrder& Order;
 };
 
 // Stable: an element moves only past those it strictly precedes.
@@ -240,6 +257,30 @@ void MergeSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descend
 void QuickSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending, Byte* Pivot) {
   if (N < 2 || Size == 0) return;
   InOrder(Descending, Size, Pivot, [&](auto& E) { QuickSortRun(E, Base, N); });
+}
+
+void MergeSortElements(Byte* Base, std::size_t N, const ElementOrder& Order, bool Descending,
+                       Byte* Scratch) {
+  if (N < 2 || Order.Size == 0) return;
+  if (Descending) {
+    OrderedElements<true> E(Order, Scratch);
+    MergeSortRun(E, Base, N, Scratch);
+  } else {
+    OrderedElements<false> E(Order, Scratch);
+    MergeSortRun(E, Base, N, Scratch);
+  }
+}
+
+void QuickSortElements(Byte* Base, std::size_t N, const ElementOrder& Order, bool Descending,
+                       Byte* Pivot) {
+  if (N < 2 || Order.Size == 0) return;
+  if (Descending) {
+    OrderedElements<true> E(Order, Pivot);
+    QuickSortRun(E, Base, N);
+  } else {
+    OrderedElements<false> E(Order, Pivot);
+    QuickSortRun(E, Base, N);
+  }
 }
 
 }  // namespace toolbox

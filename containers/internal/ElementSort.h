@@ -16,11 +16,19 @@
 
 namespace toolbox {
 
+struct ElementOrder;
+
 // Sorts N elements of Size bytes at Base, descending when Descending; Scratch holds N × Size
 // bytes.
 void MergeSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending,
                        Byte* Scratch);
 // The same, in place; Pivot holds Size bytes.
 void QuickSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending, Byte* Pivot);
+
+// Both sorts by Order instead of the bytes, for elements of Order's size; the merge is stable.
+void MergeSortElements(Byte* Base, std::size_t N, const ElementOrder& Order, bool Descending,
+                       Byte* Scratch);
+void QuickSortElements(Byte* Base, std::size_t N, const ElementOrder& Order, bool Descending,
+                       Byte* Pivot);
 
 }  // namespace toolbox

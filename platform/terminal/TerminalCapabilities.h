@@ -3,8 +3,8 @@
 // all, from its compiled terminfo description.
 //
 // The front end sends the sequences of xterm-compatible terminals whatever TERM says; the
-// description only tells whether the terminal has what those rest on: cursor addressing
-// and colours. "dumb" and other terminals without them are refused before anything is
+// description tells whether the terminal has what those rest on, cursor addressing and
+// colours, and how many colours it has. "dumb" and other terminals without them are refused before anything is
 // sent, and so is a type that is not given or has no description at all: nothing says it
 // can. A description found but not understood is given the benefit of the doubt.
 //

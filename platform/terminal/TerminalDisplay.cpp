@@ -1,8 +1,11 @@
 #include "platform/terminal/TerminalDisplay.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "platform/Cp437.h"
 
@@ -25,6 +28,10 @@ constexpr Rgb PcRgb[16] = {
 // 175, 215, 255) for the colours, its grey ramp for the two greys. The first sixteen
 // entries are left alone: terminal themes redefine them.
 constexpr int Pc256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+// The terminal's eight colours (black, red, green, yellow, blue, magenta, cyan, white)
+// in the PC's order (black, blue, green, cyan, red, magenta, brown, grey).
+constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void Number(int V, std::string& Out) {
   char Digits[12];
@@ -65,12 +72,72 @@ bool TerminalDisplay::TooSmall() const {
   return Known && (Width < TerminalFrame::Columns || Height < TerminalFrame::Rows);
 }
 
+namespace {
+
+// Inside a size ("80 x 25"): a blank the message is not broken at.
+constexpr char Joined = '\x01';
+
+// Text broken between words into lines of at most Width characters. A size stays on one
+// line where the width allows; a word longer than a line is cut.
+std::vector<std::string> Wrapped(const std::string& Text, int Width) {
+  const auto Limit = static_cast<std::size_t>(std::max(Width, 1));
+  std::vector<std::string> Words;
+  std::istringstream In(Text);
+  for (std::string Unit; In >> Unit;) {
+    if (Unit.size() <= Limit) {
+      Words.push_back(Unit);
+      continue;
+    }
+    std::istringstream Parts(Unit);
+    for (std::string Part; std::getline(Parts, Part, Joined);)
+      if (!Part.empty()) Words.push_back(Part.substr(0, Limit));
+  }
+  std::vector<std::string> Lines;
+  std::string Line;
+  for (const std::string& Next : Words) {
+    if (!Line.empty() && Line.size() + 1 + Next.size() > Limit) {
+      Lines.push_back(Line);
+      Line.clear();
+    }
+    if (!Line.empty()) Line += ' ';
+    Line += Next;
+  }
+  if (!Line.empty()) Lines.push_back(Line);
+  for (std::string& L : Lines) std::replace(L.begin(), L.end(), Joined, ' ');
+  return Lines;
+}
+
+std::string Size(int Columns, int Rows) {
+  return std::to_string(Columns) + Joined + 'x' + Joined + std::to_string(Rows);
+}
+
+}  // namespace
+
+std::vector<std::string> TerminalDisplay::MessageLines() const {
+  const std::string Needed = Size(TerminalFrame::Columns, TerminalFrame::Rows);
+  const std::string Found = Size(Width, Height);
+  // From the fullest to the shortest: the first that fits the terminal is shown, so the
+  // sizes needed and found stay whole down to the smallest terminals.
+  const std::string Texts[] = {
+      Program + " needs a terminal of at least " + Needed + "; this one is " + Found +
+          ". Make it larger, or press a key to end.",
+      Program + " needs at least " + Needed + "; this terminal is " + Found +
+          ". Make it larger, or press a key to end.",
+      Program + " needs " + Needed + "; this is " + Found + ". Enlarge it, or press a key.",
+      Program + " needs " + Needed + "; this is " + Found + ".",
+      "Needs " + Needed + "; this is " + Found + ".",
+  };
+  for (const std::string& Text : Texts) {
+    auto Lines = Wrapped(Text, Width);
+    if (Lines.size() <= static_cast<std::size_t>(std::max(Height, 1))) return Lines;
+  }
+  return Wrapped(Texts[std::size(Texts) - 1], Width);
+}
+
 std::string TerminalDisplay::TooSmallMessage() const {
-  std::ostringstream S;
-  S << Program << " needs a terminal of at least " << TerminalFrame::Columns << " x "
-    << TerminalFrame::Rows << "; this one is " << Width << " x " << Height
-    << ". Make it larger, or press a key to end.";
-  return S.str();
+  std::string Text;
+  for (const std::string& Line : MessageLines()) Text += (Text.empty() ? "" : " ") + Line;
+  return Text;
 }
 
 bool TerminalDisplay::Render(const TerminalFrame& F, std::string& Out) {
@@ -81,12 +148,11 @@ bool TerminalDisplay::Render(const TerminalFrame& F, std::string& Out) {
   }
   const bool All = !ShownValid;
   if (All) {
-    // Clear to the terminal's own colours: a terminal larger than the PC screen shows
-    // nothing but the screen, at its top left.
     Out += "\x1b[0m\x1b[H\x1b[2J";
     Pen = -1;
   }
   DrawCells(F, All, Out);
+  if (All) DrawBorder(Out);
   const bool Drew = Out.size() != Start;
 
   // The terminal's cursor is where the last glyph left it: put it back where the BIOS has
@@ -115,6 +181,21 @@ void TerminalDisplay::DrawCells(const TerminalFrame& F, bool All, std::string& O
       PutGlyph(static_cast<Byte>(W & 0xFF), Out);
       Next = Column + 1;
     }
+  }
+}
+
+void TerminalDisplay::DrawBorder(std::string& Out) {
+  // Blanks, not an erase in the border's colour: a terminal without background colour
+  // erase (GNU screen by default) would erase in its own.
+  const int Right = Width - TerminalFrame::Columns;
+  if (Right <= 0 && Height <= TerminalFrame::Rows) return;
+  // A blank is a blank in either character set.
+  SetAttribute(BorderAttribute, Out);
+  for (int Row = 0; Row < Height; ++Row) {
+    const int From = Row < TerminalFrame::Rows ? TerminalFrame::Columns : 0;
+    if (From >= Width) continue;
+    MoveTo(Row, From, Out);
+    Out.append(static_cast<std::size_t>(Width - From), ' ');
   }
 }
 
@@ -149,6 +230,17 @@ void TerminalDisplay::SetAttribute(Byte Attr, std::string& Out) {
 }
 
 void TerminalDisplay::Colour(bool Background, int Pc, std::string& Out) const {
+  const bool Bright = (Pc & 8) != 0;
+  if (Mode == Colours::Basic8) {
+    // Bold is what makes an eight-colour terminal's foreground bright.
+    if (!Background) Out += Bright ? "1;" : "22;";
+    Number((Background ? 40 : 30) + Ansi[Pc & 7], Out);
+    return;
+  }
+  if (Mode == Colours::Bright16) {
+    Number((Background ? 40 : 30) + (Bright ? 60 : 0) + Ansi[Pc & 7], Out);
+    return;
+  }
   Out += Background ? "48;" : "38;";
   if (Mode == Colours::Palette256) {
     Out += "5;";
@@ -167,27 +259,13 @@ void TerminalDisplay::Colour(bool Background, int Pc, std::string& Out) const {
 void TerminalDisplay::DrawMessage(std::string& Out) {
   Out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   if (Set == Glyphs::Ascii) SelectLineDrawing(false, Out);
-  // Word-wrapped to the terminal's width; the terminal does not wrap (autowrap is off).
-  const std::string Text = TooSmallMessage();
-  std::string Line;
+  // Broken into lines by the message itself: the terminal does not wrap (autowrap is off).
   int Row = 0;
-  auto Emit = [&] {
-    if (Row < Height && !Line.empty()) {
-      MoveTo(Row, 0, Out);
-      Out += Line;
-    }
-    ++Row;
-    Line.clear();
-  };
-  std::istringstream Words(Text);
-  std::string Piece;
-  while (Words >> Piece) {
-    const std::size_t Limit = static_cast<std::size_t>(Width);
-    if (!Line.empty() && Line.size() + 1 + Piece.size() > Limit) Emit();
-    if (!Line.empty()) Line += ' ';
-    Line += Piece.substr(0, Limit);
+  for (const std::string& Line : MessageLines()) {
+    if (Row >= Height) break;
+    MoveTo(Row++, 0, Out);
+    Out += Line;
   }
-  Emit();
   MessageShown = true;
   ShownValid = false;
   Pen = -1;

@@ -10,8 +10,9 @@
 // UTF-8, or for a terminal that is not UTF-8 in seven bits: lines, boxes and shades from
 // the terminal's DEC line-drawing set, the closest ASCII for the rest. It never writes
 // to the terminal itself: the caller sends the bytes, so tests read them from a string.
-// A terminal smaller than the PC screen gets a message saying what size is needed
-// instead, and a full drawing again once it is large enough.
+// A terminal larger than the PC screen shows it at its top left, the rest painted in the
+// PC's border colour (black). A terminal smaller than the PC screen gets a message saying what size
+// is needed instead, and a full drawing again once it is large enough.
 //
 //   TerminalDisplay Display;
 //   std::string Bytes;
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 #include "platform/Machine.h"
@@ -31,10 +33,12 @@ using TerminalFrame = ScreenFrame;
 
 class TerminalDisplay {
  public:
-  // How colours are sent: indices of the 256-colour palette, which every terminal worth
-  // the name has and tmux passes on unchanged, or 24-bit colour where the terminal says
-  // it takes it.
-  enum class Colours { Palette256, TrueColour };
+  // How colours are sent, as the terminal's description offers them: the eight basic
+  // colours, the PC's bright foregrounds as bold (bright backgrounds as their dark
+  // colours); the eight and their bright codes (90-97, 100-107); indices of the 256-colour
+  // palette, which tmux passes on unchanged; or 24-bit colour where the terminal says it
+  // takes it.
+  enum class Colours { Basic8, Bright16, Palette256, TrueColour };
   // How glyphs are sent: in UTF-8, or in ASCII with the DEC special graphics set switched
   // in (ESC ( 0) for shades, lines and boxes and out again (ESC ( B) for the rest.
   enum class Glyphs { Utf8, Ascii };
@@ -56,12 +60,20 @@ class TerminalDisplay {
   // keeps F as the frame sent. False, with nothing appended, when nothing had to be sent.
   bool Render(const TerminalFrame& F, std::string& Out);
 
-  // The message shown in a terminal smaller than the PC screen.
+  // The message shown in a terminal smaller than the PC screen, its lines joined by blanks:
+  // the fullest wording that fits the terminal, broken between words, each size on one line.
   std::string TooSmallMessage() const;
 
  private:
+  // The colour adapter's border: black.
+  static constexpr Byte BorderAttribute = 0x00;
+
   void DrawCells(const TerminalFrame& F, bool All, std::string& Out);
+  // Paints the cells of a larger terminal right of and below the PC screen as its border.
+  void DrawBorder(std::string& Out);
   void DrawMessage(std::string& Out);
+  // The too-small message as the lines it is shown in.
+  std::vector<std::string> MessageLines() const;
   void PutGlyph(Byte Ch, std::string& Out);
   // Switches the terminal's character set to line drawing or back to ASCII, if it is not.
   void SelectLineDrawing(bool On, std::string& Out);

@@ -17,14 +17,6 @@ namespace toolbox::platform {
 
 namespace {
 
-// 24-bit colour where the terminal announces it; the 256-colour palette elsewhere.
-TerminalDisplay::Colours ColoursOfTerminal() {
-  const char* C = std::getenv("COLORTERM");
-  const std::string_view Value = C != nullptr ? C : "";
-  return Value == "truecolor" || Value == "24bit" ? TerminalDisplay::Colours::TrueColour
-                                                  : TerminalDisplay::Colours::Palette256;
-}
-
 // The window size request of xterm-compatible terminals, for at least the PC screen and
 // no less than the terminal has.
 std::string ResizeRequest(const TerminalHost::Size& Size) {
@@ -37,11 +29,39 @@ std::string ResizeRequest(const TerminalHost::Size& Size) {
 TerminalFrontEnd::Options TerminalFrontEnd::Options::FromEnvironment(std::string Program) {
   Options O;
   O.Program = std::move(Program);
-  O.Colours = ColoursOfTerminal();
   O.Glyphs = GlyphsOfLocale();
   const char* Term = std::getenv("TERM");
   O.Term = Term != nullptr ? Term : "";
+  std::optional<int> Described;
+  if (const auto C = TerminalCapabilities::Read(*O.Term, TerminfoDirectories()))
+    Described = C->Colours;
+  const char* ColourTerm = std::getenv("COLORTERM");
+  O.Colours = ColoursOf(Described, ColourTerm != nullptr ? ColourTerm : "");
+  // GNU screen names its session in STY; tmux started inside it sets TMUX and is the one
+  // the program talks to.
+  const auto Set = [](const char* Name) {
+    const char* V = std::getenv(Name);
+    return V != nullptr && *V != '\0';
+  };
+  O.InGnuScreen = Set("STY") && !Set("TMUX");
   return O;
+}
+
+std::string TerminalFrontEnd::GnuScreenNote(const std::string& Program) {
+  return Program +
+         ": GNU screen keeps the shell's screen only with 'altscreen on' (~/.screenrc)\n" +
+         Program + ": GNU screen holds a lone Escape back until the next key or mouse move\n";
+}
+
+TerminalDisplay::Colours TerminalFrontEnd::ColoursOf(std::optional<int> Described,
+                                                     std::string_view ColourTerm) {
+  using Colours = TerminalDisplay::Colours;
+  // Fewer than 256: what the description says, whatever COLORTERM (inherited from the
+  // terminal a multiplexer runs in, say) claims.
+  if (Described && *Described < 16) return Colours::Basic8;
+  if (Described && *Described < 256) return Colours::Bright16;
+  return ColourTerm == "truecolor" || ColourTerm == "24bit" ? Colours::TrueColour
+                                                            : Colours::Palette256;
 }
 
 TerminalDisplay::Glyphs TerminalFrontEnd::GlyphsOfCharset(std::string_view Codeset) {
@@ -76,7 +96,9 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(Machine& M, int In, int
 }
 
 TerminalFrontEnd::TerminalFrontEnd(Machine& Owner, const Options& O)
-    : M(Owner), Display(O.Colours, O.Program, O.Glyphs) {
+    : M(Owner),
+      Note(O.InGnuScreen ? GnuScreenNote(O.Program) : std::string()),
+      Display(O.Colours, O.Program, O.Glyphs) {
   const auto Now = Clock::now();
   NextRead = Now;
   NextFrame = Now;
@@ -94,7 +116,13 @@ void TerminalFrontEnd::OnExit() { Restore(); }
 void TerminalFrontEnd::Restore() {
   // The host has no PC speaker to keep sounding: a tone ends with the program's terminal.
   M.NoSound();
+  const bool Held = Host.Active();
   Host.Restore();
+  if (Held && !Note.empty()) {
+    // After the terminal is back, so it stays on the screen the shell shows.
+    [[maybe_unused]] const ssize_t N = ::write(STDERR_FILENO, Note.data(), Note.size());
+    Note.clear();
+  }
 }
 
 void TerminalFrontEnd::OnService(Service Kind) {

@@ -65,11 +65,25 @@ class TerminalFrontEnd final : public FrontEnd {
     // The terminal's type, checked for cursor addressing and colours; empty when TERM is
     // unset, nothing when it is not to be checked.
     std::optional<std::string> Term;
+    // The program runs in a window of GNU screen, which by default ignores the alternate
+    // screen and holds a lone Escape back while the mouse is reported: said on the way out.
+    bool InGnuScreen = false;
 
-    // Program's options for this terminal: 24-bit colour where COLORTERM says so, the
-    // glyphs of the current locale's character set, TERM.
+    // Program's options for this terminal: the colours TERM's description offers (see
+    // ColoursOf), the glyphs of the current locale's character set, TERM, and whether
+    // GNU screen is the innermost terminal (STY set, TMUX not).
     static Options FromEnvironment(std::string Program);
   };
+
+  // What is said on standard error on the way out of a window of GNU screen, lines ended.
+  static std::string GnuScreenNote(const std::string& Program);
+
+  // The colours to send to a terminal whose description offers Described colours (nothing
+  // when it has no description that can be read) and whose COLORTERM is ColourTerm: the
+  // eight with bold below 16, the sixteen below 256, else the 256-colour palette, or 24-bit
+  // colour where COLORTERM says "truecolor" or "24bit".
+  static TerminalDisplay::Colours ColoursOf(std::optional<int> Described,
+                                            std::string_view ColourTerm);
 
   // UTF-8 for a character set named UTF-8 (however spelt), seven bits for any other.
   static TerminalDisplay::Glyphs GlyphsOfCharset(std::string_view Codeset);
@@ -108,6 +122,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void WaitForInput(Clock::time_point Now, Clock::duration Wait);
 
   Machine& M;
+  std::string Note;  // said once on standard error when the terminal is given back
   TerminalHost Host;
   TerminalDisplay Display;
   TerminalInput Input;

@@ -251,25 +251,51 @@ TerminalInput::Step TerminalInput::ParseUtf8(std::string_view S,
   return {false, C.Length};
 }
 
-void TerminalInput::Mouse(int Code, int X, int Y, bool Released,
-                          std::vector<TerminalEvent>& Out) const {
-  if (Code < 0 || (Code & (64 | 128))) return;  // wheel and extra buttons: not the PC's
+void TerminalInput::Mouse(int Code, int X, int Y, bool Released, std::vector<TerminalEvent>& Out) {
+  if (Code < 0) return;
   TerminalEvent E;
   E.Column = std::clamp(X, 1, Columns);
   E.Row = std::clamp(Y, 1, Rows);
   // The terminal counts left, middle, right; the driver left, right, middle.
   static constexpr int DriverButton[4] = {0, 2, 1, -1};
-  E.Button = DriverButton[Code & 3];
-  if (Released) {
-    E.Kind = TerminalEvent::Type::Release;
-  } else if (Code & 32) {
+  const int Button = DriverButton[Code & 3];
+  if (Code & (64 | 128)) {
+    // The wheel and buttons the PC has not: the pointer is still where the report says,
+    // and the buttons stay as they are.
     E.Kind = TerminalEvent::Type::Move;
-  } else if (E.Button < 0) {
-    return;  // a press of no button: nothing a terminal sends
+    E.Button = FirstDown();
+  } else if (Released) {
+    E.Kind = TerminalEvent::Type::Release;
+    E.Button = Button;
+  } else if ((Code & 32) || Button < 0) {
+    // Motion; a press of no button is motion too (rxvt-unicode reports plain motion so
+    // until a button has gone down once).
+    E.Kind = TerminalEvent::Type::Move;
+    E.Button = Button;
   } else {
     E.Kind = TerminalEvent::Type::Press;
+    E.Button = Button;
   }
+  Follow(E);
   Out.push_back(E);
+}
+
+void TerminalInput::Follow(const TerminalEvent& E) {
+  const bool Press = E.Kind == TerminalEvent::Type::Press;
+  const bool Drag = E.Kind == TerminalEvent::Type::Move && E.Button >= 0;
+  if (Press || Drag) {
+    Down |= 1U << E.Button;
+  } else if (E.Button < 0) {
+    Down = 0;  // a release that says not which, or motion with none held: all are up
+  } else {
+    Down &= ~(1U << E.Button);
+  }
+}
+
+int TerminalInput::FirstDown() const {
+  for (int B = 0; B < 3; ++B)
+    if (Down & (1U << B)) return B;
+  return -1;
 }
 
 }  // namespace toolbox::platform

@@ -5,10 +5,12 @@
 // complete yet, so a report split across reads is still one report and no part of one ever
 // becomes a key. It understands SGR mouse reports (ESC [ < b ; x ; y M or m), the legacy
 // ones (ESC [ M and three bytes, each value + 32), the usual cursor and function key
-// sequences, and UTF-8 text, which goes back into code page 437. A lone ESC is the Escape
-// key once nothing has followed it for EscapeTimeout; an unfinished sequence is dropped
-// after SequenceTimeout. It knows no terminal and no clock of its own: the caller passes
-// the time, so tests run it on made-up times.
+// sequences, and UTF-8 text, which goes back into code page 437. Every mouse report moves
+// the pointer, whatever its button code says (a wheel, a button the PC lacks, a press of no
+// button); it follows which buttons the reports left held, so such a report leaves them as
+// they were. A lone ESC is the Escape key once nothing has followed it for EscapeTimeout;
+// an unfinished sequence is dropped after SequenceTimeout. It knows no terminal and no
+// clock of its own: the caller passes the time, so tests run it on made-up times.
 //
 //   TerminalInput In;
 //   std::vector<TerminalEvent> Events;
@@ -59,7 +61,12 @@ class TerminalInput {
   Step ParseEscape(std::string_view S, std::vector<TerminalEvent>& Out);
   Step ParseCsi(std::string_view S, std::vector<TerminalEvent>& Out);
   Step ParseUtf8(std::string_view S, std::vector<TerminalEvent>& Out) const;
-  void Mouse(int Code, int X, int Y, bool Released, std::vector<TerminalEvent>& Out) const;
+  // Every report says where the pointer is, whatever its button code says.
+  void Mouse(int Code, int X, int Y, bool Released, std::vector<TerminalEvent>& Out);
+  // Keeps Down up to date with what E says of the buttons.
+  void Follow(const TerminalEvent& E);
+  // The lowest driver button held, -1 when none is.
+  int FirstDown() const;
 
   int Columns;
   int Rows;
@@ -68,6 +75,8 @@ class TerminalInput {
   // and with its final byte.
   bool Discarding = false;
   Clock::time_point LastByte{};
+  // The driver buttons the reports so far have left held, bit 0 left.
+  unsigned Down = 0;
 };
 
 }  // namespace toolbox::platform

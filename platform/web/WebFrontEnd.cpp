@@ -28,7 +28,16 @@ WebFrontEnd::~WebFrontEnd() {
 
 void WebFrontEnd::OnTone(Word Hz) { WebTone(Hz); }
 
-void WebFrontEnd::OnExit() { M.NoSound(); }
+// The screen the program leaves is kept on the page as it is in video memory: every last
+// change drawn, and neither the pointer nor the cursor, which belong to a running program.
+void WebFrontEnd::OnExit() {
+  M.NoSound();
+  const auto Video = M.Display();
+  for (std::size_t I = 0; I < ScreenFrame::Columns * ScreenFrame::Rows; ++I)
+    Frame.Cells[I] = static_cast<Word>(Video[2 * I] | Video[2 * I + 1] << 8);
+  Frame.CursorVisible = 0;
+  Present();
+}
 
 bool WebFrontEnd::Compose() {
   const ScreenFrame F = ScreenFrame::Of(M);

@@ -53,6 +53,7 @@ class WebFrontEnd final : public FrontEnd {
 
   void OnService(Service Kind) override;
   void OnTone(Word Hz) override;
+  // Presents the screen to keep: video memory alone, with its last changes.
   void OnExit() override;
 
   // The page's events.

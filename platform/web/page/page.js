@@ -31,6 +31,7 @@
   // ---- Drawing ---------------------------------------------------------------------
 
   const view = {
+    ratio: 1, // the device pixel ratio the canvas was fitted at
     scale: 1, // device pixels to a unit of the 8 x 16 cell
     cw: 8,
     ch: 16,
@@ -47,6 +48,7 @@
   // The largest whole scale at which 640 x 400 units fit the room the window gives.
   function fit() {
     const dpr = window.devicePixelRatio || 1;
+    view.ratio = dpr;
     const room = document.getElementById('room');
     const pad = parseFloat(getComputedStyle(room).paddingLeft) + parseFloat(getComputedStyle(room).paddingRight);
     const w = Math.max(1, room.clientWidth - pad);
@@ -288,6 +290,16 @@
       mark('draw');
       this.drawPending = false;
       if (this.dead || !this.framePtr) return;
+      // A ratio that changed unannounced (no resize, no media query change) is seen here.
+      if ((window.devicePixelRatio || 1) !== view.ratio) {
+        fit();
+        watchRatio();
+      }
+      // An ended program's screen is at rest: blinking characters shown, not blinking.
+      if (this.state !== 'running' && !view.blinkOn) {
+        view.blinkOn = true;
+        view.blinkChanged = true;
+      }
       const f = this.frameView();
       let blinking = false;
       for (let i = 0; i < f.cells.length; i++) {
@@ -312,7 +324,7 @@
         view.drawn[i] = -1;
       }
       view.blinkChanged = false;
-      setBlinking(blinking || cursorShown);
+      setBlinking(this.state === 'running' && (blinking || cursorShown));
       const now = performance.now();
       figures.frames++;
       if (figures.firstFrameMs === null) figures.firstFrameMs = now;
@@ -349,6 +361,8 @@
     }
   }
 
+  const keysReachPc = () => document.activeElement === canvas && document.hasFocus();
+
   function showStatus() {
     if (!run) return;
     const title = Titles[run.program] + (run.file ? ` (${run.file.name})` : '');
@@ -356,6 +370,10 @@
       const err = run.errors.length ? ` ${run.errors.join(' ')}.` : '';
       status.textContent = `${title} ended with exit code ${run.exitCode}.${err}`;
       document.body.dataset.state = 'ended';
+    } else if (run.state === 'running' && !keysReachPc()) {
+      status.textContent = `${title} is running, but its screen does not have the keys: ` +
+        'click the screen to give them back.';
+      document.body.dataset.state = run.state;
     } else {
       status.textContent = `${title} is running.` + (run.program === 'mousetest'
         ? ' A key, or both buttons together, ends it.' : ' Escape ends it.');
@@ -417,7 +435,12 @@
   window.addEventListener('blur', () => pointer(Kind.cancel, null));
 
   // Keys go to the PC while its screen has the focus (it takes it when a program starts and
-  // when it is clicked); elsewhere on the page they are the browser's.
+  // when it is clicked); elsewhere on the page they are the browser's. The status line says
+  // when they do not, and how to give them back.
+  canvas.addEventListener('focus', showStatus);
+  canvas.addEventListener('blur', showStatus);
+  window.addEventListener('focus', showStatus);
+  window.addEventListener('blur', showStatus);
   canvas.addEventListener('keydown', (e) => {
     if (!run || run.state !== 'running' || !run.module || e.metaKey) return;
     const M = run.module;
@@ -442,10 +465,25 @@
     e.preventDefault();
     startViewer(e.dataTransfer.files[0]);
   });
-  window.addEventListener('resize', () => {
+  const refit = () => {
     fit();
     if (run) run.present();
-  });
+  };
+  window.addEventListener('resize', refit);
+  // A change of the device pixel ratio alone (the window moved to a screen of another
+  // density) is no resize: a query for the ratio of the moment says when it stops holding,
+  // and is asked afresh for the new one. A frame drawn looks at the ratio too.
+  let ratio = null;
+  const watchRatio = () => {
+    ratio?.removeEventListener('change', onRatio);
+    ratio = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    ratio.addEventListener('change', onRatio);
+  };
+  const onRatio = () => {
+    refit();
+    watchRatio();
+  };
+  watchRatio();
 
   // ---- For scripts: read-only -------------------------------------------------------
 

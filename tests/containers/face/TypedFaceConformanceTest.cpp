@@ -3,7 +3,9 @@
 // same elements, the same stored bytes, the same flags and the same heap, and every answer of
 // the face is what the flag says; with room on the heap and with little of it.
 
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -50,6 +52,21 @@ struct Face<TextObjectType> {
 };
 
 enum class Op { Add, Insert, Put, Delete, Sort, Clear };
+
+// Kinds with an order of their own take their elements through their own operations (Add
+// stands for Push and Enqueue there) and offer no placing, positional removal or sorting; a
+// hash table offers no positional operation. A step a kind's face does not offer is taken
+// by neither side.
+template <class T>
+constexpr bool OwnOrder = std::is_same_v<T, PriorityQueueListObjectType> ||
+                          std::is_same_v<T, StackObjectType> || std::is_same_v<T, QueueObjectType>;
+template <class T>
+constexpr bool Keyed = std::is_same_v<T, HashTableObjectType>;
+template <class T>
+constexpr bool Offered(Op What) {
+  if (What == Op::Add || What == Op::Clear) return true;
+  return !OwnOrder<T> && !Keyed<T>;
+}
 struct Step {
   Op What;
   std::uint64_t Value;
@@ -86,6 +103,7 @@ class TypedFaceConformance : public ContainerTest {
     if (Free != 0) LeaveFree(Free);
     std::vector<Trace> Out;
     for (const Step& S : Steps) {
+      if (!Offered<T>(S.What)) continue;
       ContainerError = false;
       bool Answer = true;
       if (Typed) {
@@ -93,19 +111,25 @@ class TypedFaceConformance : public ContainerTest {
         const auto V = Face<T>::Value(S.Value);
         switch (S.What) {
           case Op::Add:
-            Answer = View.Add(V);
+            if constexpr (std::is_same_v<T, QueueObjectType>) {
+              Answer = View.Enqueue(V);
+            } else if constexpr (OwnOrder<T>) {
+              Answer = View.Push(V);
+            } else {
+              Answer = View.Add(V);
+            }
             break;
           case Op::Insert:
-            Answer = View.Insert(V, S.Index);
+            if constexpr (Offered<T>(Op::Insert)) Answer = View.Insert(V, S.Index);
             break;
           case Op::Put:
-            Answer = View.Put(S.Index, V);
+            if constexpr (Offered<T>(Op::Put)) Answer = View.Put(S.Index, V);
             break;
           case Op::Delete:
-            Answer = View.Delete(S.Index);
+            if constexpr (Offered<T>(Op::Delete)) Answer = View.Delete(S.Index);
             break;
           case Op::Sort:
-            Answer = View.Sort(OrderAscending, SortByMerge);
+            if constexpr (Offered<T>(Op::Sort)) Answer = View.Sort(OrderAscending, SortByMerge);
             break;
           case Op::Clear:
             Answer = View.Clear();
@@ -116,8 +140,14 @@ class TypedFaceConformance : public ContainerTest {
         for (const auto& E : View) Seen.push_back(Face<T>::Read(E));
         EXPECT_EQ(Seen, Walk(C));
         // And reading by index gives what the raw read gives, and nothing past the elements.
-        for (Word I = 1; I <= C.Count(); ++I) {
-          const auto Got = View.Get(I);
+        for (Word I = 1; I <= C.Count() && !Keyed<T>; ++I) {
+          const auto Got = [&] {
+            if constexpr (Keyed<T>) {
+              return std::optional<Element8>();
+            } else {
+              return View.Get(I);
+            }
+          }();
           const bool Was = ContainerError;
           std::vector<Byte> Raw(C.GetSize(0));
           C.GetItem(I, Raw.data());
@@ -134,7 +164,13 @@ class TypedFaceConformance : public ContainerTest {
         const auto V = Face<T>::Raw(S.Value);
         switch (S.What) {
           case Op::Add:
-            C.Add(V.data());
+            if constexpr (std::is_same_v<T, QueueObjectType>) {
+              C.Enqueue(V.data());
+            } else if constexpr (std::is_same_v<T, PriorityQueueListObjectType>) {
+              C.Push(V.data());
+            } else {
+              C.Add(V.data());
+            }
             break;
           case Op::Insert:
             C.Insert(V.data(), S.Index);
@@ -199,10 +235,28 @@ TYPED_TEST(TypedFaceConformance, index_of_and_contains_answer_as_the_raw_search)
   TypeParam C;
   ASSERT_TRUE(TestFixture::Maker::Make(C, 16, 8));
   auto View = Face<TypeParam>::Of(C);
-  for (const std::uint64_t V : {4u, 8u, 15u}) ASSERT_TRUE(View.Add(Face<TypeParam>::Value(V)));
+  for (const std::uint64_t V : {4u, 8u, 15u}) {
+    const auto E = Face<TypeParam>::Value(V);
+    if constexpr (std::is_same_v<TypeParam, QueueObjectType>) {
+      ASSERT_TRUE(View.Enqueue(E));
+    } else if constexpr (OwnOrder<TypeParam>) {
+      ASSERT_TRUE(View.Push(E));
+    } else {
+      ASSERT_TRUE(View.Add(E));
+    }
+  }
   for (const std::uint64_t V : {4u, 8u, 15u, 16u}) {
     const auto Raw = Face<TypeParam>::Raw(V);
-    EXPECT_EQ(View.IndexOf(Face<TypeParam>::Value(V)), C.IndexOf(Raw.data())) << V;
+    if constexpr (Keyed<TypeParam>) {
+      // A key is found, not placed: Find hands out the stored key.
+      const auto Found = View.Find(Face<TypeParam>::Value(V));
+      EXPECT_EQ(Found.has_value(), C.IndexOf(Raw.data()) != 0) << V;
+      if (Found) {
+        EXPECT_EQ(Face<TypeParam>::Read(*Found), V);
+      }
+    } else {
+      EXPECT_EQ(View.IndexOf(Face<TypeParam>::Value(V)), C.IndexOf(Raw.data())) << V;
+    }
     EXPECT_EQ(View.Contains(Face<TypeParam>::Value(V)), V != 16) << V;
   }
   EXPECT_EQ(View.Count(), C.Count());

@@ -122,7 +122,8 @@ TEST_F(TypedViewTest, a_hash_table_refuses_a_key_it_holds_and_sorting_through_th
   auto Keys = TypedView<Long, HashTableObjectType>::Of(Set);
   EXPECT_TRUE(Keys.Add(40));
   EXPECT_FALSE(Keys.Add(40));
-  EXPECT_FALSE(Keys.Sort());
+  // The hash table's own view has no Sort; the plain interface's refuses one.
+  EXPECT_FALSE(TypedView<Long>::Of(Set).Sort());
   EXPECT_TRUE(Keys.Contains(40));
   EXPECT_FALSE(Keys.Contains(41));
 }
@@ -216,7 +217,7 @@ TEST_F(TypedViewTest, a_node_iterator_stays_valid_while_other_elements_go) {
   EXPECT_EQ(*I, 2);
   EXPECT_EQ(++I, Longs.end());
 }
-#ifndef NDEBUG
+#if TOOLBOX_CHECKED_ITERATORS
 using TypedViewDeathTest = TypedViewTest;
 
 // An array iterator read after an Add; a node iterator stepped on from an element deleted.
@@ -227,6 +228,27 @@ void ReadAfterAdd() {
   (void)Longs.Add(1);
   auto I = Longs.begin();
   (void)Longs.Add(2);
+  [[maybe_unused]] const Long Seen = *I;
+}
+// A change that leaves the count and the block as they were: one element out, one in.
+void ReadAfterDeleteAndAdd() {
+  ArrayListObjectType List;
+  List.Init(8, 4);
+  auto Longs = ViewOf<Long>(List);
+  for (const Long V : {1, 2, 3}) (void)Longs.Add(V);
+  auto I = std::next(Longs.begin());
+  (void)Longs.Delete(2);
+  (void)Longs.Add(77);
+  [[maybe_unused]] const Long Seen = *I;
+}
+void ReadKeyAfterRemoveAndAdd() {
+  HashTableObjectType Set;
+  Set.Init(11, 0, 4);
+  auto Keys = ViewOf<Long>(Set);
+  for (const Long V : {1, 2, 3}) (void)Keys.Add(V);
+  auto I = Keys.begin();
+  (void)Keys.Delete(*I);
+  (void)Keys.Add(77);
   [[maybe_unused]] const Long Seen = *I;
 }
 void StepFromDeleted() {
@@ -240,13 +262,18 @@ void StepFromDeleted() {
   ++I;
 }
 
-// A debug build stops where an iterator is used after the change that invalidated it.
-TEST_F(TypedViewDeathTest, an_invalidated_iterator_is_caught_in_a_debug_build) {
+// A checked build stops where an iterator is used after the change that invalidated it.
+TEST_F(TypedViewDeathTest, an_invalidated_iterator_is_caught_in_a_checked_build) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ReadAfterAdd(), testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(ReadAfterDeleteAndAdd(), testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(ReadKeyAfterRemoveAndAdd(), testing::ExitedWithCode(201), "Runtime error 201");
   // Under AddressSanitizer the freed node's bytes are poisoned, and it stops first.
   EXPECT_DEATH(StepFromDeleted(), "Runtime error 201|AddressSanitizer");
 }
 #endif
+
+// The choice is one for the library and its users: the iterator's layout says which.
+static_assert(TOOLBOX_CHECKED_ITERATORS || sizeof(ArrayIterator<Long>) == sizeof(const Long*));
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/terminal/CommandLine.h"
+#include "platform/terminal/TerminalCapabilities.h"
 #include "platform/terminal/TerminalHost.h"
 #include "tests/platform/terminal/Pty.h"
 #include "tests/platform/terminal/ScreenModel.h"
@@ -413,6 +414,46 @@ TEST(BuiltPrograms, the_locales_character_set_decides_how_boxes_are_sent) {
     EXPECT_EQ(SevenBits, !Utf8);
     EXPECT_EQ(Has(Run.Output, "\x1b(0"), !Utf8) << "the line-drawing set";
     EXPECT_TRUE(Has(Run.Output, platform::TerminalHost::RestoreSequence()));
+  }
+}
+
+TEST(BuiltPrograms, in_gnu_screen_the_tester_sends_its_eight_colours_and_says_what_to_set) {
+  if (!platform::TerminfoEntry("screen", platform::TerminfoDirectories()))
+    GTEST_SKIP() << "no screen description installed";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Environment;
+    bool Note;
+  };
+  const Case Cases[] = {
+      {"GNU screen", {"TERM=screen", "LC_ALL=C", "HOME=/nonexistent", "STY=42.pts-1.host"}, true},
+      {"tmux inside GNU screen",
+       {"TERM=screen", "LC_ALL=C", "HOME=/nonexistent", "STY=42.pts-1.host", "TMUX=/tmp/t,1,0"},
+       false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Launched Run(MOUSETEST_BINARY, {}, C.Environment, 80, 25);
+    ScreenModel Model(80, 25);
+    ASSERT_TRUE(Run.ReadUntil([&](const std::string& S) {
+      Model = ScreenModel(80, 25);
+      Model.Feed(S);
+      return Model.RowText(14).substr(33, 12) == "FALSE  FALSE";
+    })) << "the tester's lines";
+    // Grey on black: the eight's white, not bold; no 256-colour code anywhere.
+    EXPECT_EQ(Model.At(33, 14).Foreground, "37");
+    EXPECT_FALSE(Model.At(33, 14).Bold);
+    EXPECT_EQ(Model.At(33, 14).Background, "40");
+    EXPECT_FALSE(Has(Run.Output, "38;5;")) << "no 256-colour code";
+    Run.Type("q");
+    EXPECT_EQ(Run.Wait(), 0);
+    EXPECT_EQ(Run.Errors(),
+              C.Note ? "mousetest: GNU screen keeps the shell's screen only with 'altscreen on' "
+                       "(~/.screenrc)\n"
+                       "mousetest: GNU screen holds a lone Escape back until the next key or "
+                       "mouse move\n"
+                     : "");
+    EXPECT_TRUE(SameSettings(Run.Settings(), Run.Before));
   }
 }
 

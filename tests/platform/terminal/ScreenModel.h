@@ -1,6 +1,7 @@
 #pragma once
 // ScreenModel: just enough of an xterm to replay what the terminal front end sends and
-// look at the result: cursor moves, colours, clearing, cursor visibility, UTF-8 text and
+// look at the result: cursor moves, colours (256-colour, 24-bit, the eight and sixteen
+// basic ones with bold), clearing, cursor visibility, UTF-8 text and
 // the DEC line-drawing set switched in and out (ESC ( 0, ESC ( B), with autowrap off. Anything else
 // it is sent is recorded as unexpected, so a test sees a stray sequence instead of a silently wrong
 // screen.
@@ -17,6 +18,7 @@ struct ScreenModel {
     std::string Foreground = "default";  // "5;231", "2;170;85;0" or "default"
     std::string Background = "default";
     int Writes = 0;  // glyphs written into the cell
+    bool Bold = false;
   };
 
   ScreenModel(int Width = 80, int Height = 25)
@@ -95,6 +97,7 @@ struct ScreenModel {
   bool Cleared = false;
   std::string Foreground = "default";
   std::string Background = "default";
+  bool Bold = false;
   bool LineDrawing = false;  // the DEC special graphics set is switched in
   int Designations = 0;      // character set switches received
   std::vector<std::string> Unexpected;
@@ -144,6 +147,7 @@ struct ScreenModel {
     C.Glyph = Code;
     C.Foreground = Foreground;
     C.Background = Background;
+    C.Bold = Bold;
     ++C.Writes;
     // Autowrap is off: the last column keeps being overwritten.
     if (CursorColumn < Columns - 1)
@@ -172,8 +176,16 @@ struct ScreenModel {
   void Sgr(std::string_view P) {
     const auto V = Numbers(P);
     for (std::size_t I = 0; I < V.size(); ++I) {
-      if (V[I] == 0) {
+      const int N = V[I];
+      if (N == 0) {
         Foreground = Background = "default";
+        Bold = false;
+      } else if (N == 1 || N == 22) {
+        Bold = N == 1;
+      } else if ((N >= 30 && N <= 37) || (N >= 90 && N <= 97)) {
+        Foreground = std::to_string(N);
+      } else if ((N >= 40 && N <= 47) || (N >= 100 && N <= 107)) {
+        Background = std::to_string(N);
       } else if ((V[I] == 38 || V[I] == 48) && I + 2 < V.size() && V[I + 1] == 5) {
         (V[I] == 38 ? Foreground : Background) = "5;" + std::to_string(V[I + 2]);
         I += 2;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "platform/Cp437.h"
@@ -164,6 +167,121 @@ TEST(DisplayTrueColour, sends_the_pc_palette_as_24_bit_colours) {
   EXPECT_EQ(Model.At(1, 0).Background, "2;85;85;255");
 }
 
+namespace {
+
+// How a terminal with the colours a description offers shows each PC colour.
+struct ShownColour {
+  const char* Foreground;
+  bool Bold;
+  const char* Background;
+};
+struct ColourMode {
+  const char* Name;
+  TerminalDisplay::Colours Mode;
+  ShownColour Colour[16];
+};
+const ColourMode ColourModes[] = {
+    {"8 colours: the eight, bright foregrounds bold, bright backgrounds dark",
+     TerminalDisplay::Colours::Basic8,
+     {{"30", false, "40"},
+      {"34", false, "44"},
+      {"32", false, "42"},
+      {"36", false, "46"},
+      {"31", false, "41"},
+      {"35", false, "45"},
+      {"33", false, "43"},
+      {"37", false, "47"},
+      {"30", true, "40"},
+      {"34", true, "44"},
+      {"32", true, "42"},
+      {"36", true, "46"},
+      {"31", true, "41"},
+      {"35", true, "45"},
+      {"33", true, "43"},
+      {"37", true, "47"}}},
+    {"16 colours: the bright codes",
+     TerminalDisplay::Colours::Bright16,
+     {{"30", false, "40"},
+      {"34", false, "44"},
+      {"32", false, "42"},
+      {"36", false, "46"},
+      {"31", false, "41"},
+      {"35", false, "45"},
+      {"33", false, "43"},
+      {"37", false, "47"},
+      {"90", false, "100"},
+      {"94", false, "104"},
+      {"92", false, "102"},
+      {"96", false, "106"},
+      {"91", false, "101"},
+      {"95", false, "105"},
+      {"93", false, "103"},
+      {"97", false, "107"}}},
+    {"256 colours: fixed palette entries",
+     TerminalDisplay::Colours::Palette256,
+     {{"5;16", false, "5;16"},
+      {"5;19", false, "5;19"},
+      {"5;34", false, "5;34"},
+      {"5;37", false, "5;37"},
+      {"5;124", false, "5;124"},
+      {"5;127", false, "5;127"},
+      {"5;130", false, "5;130"},
+      {"5;248", false, "5;248"},
+      {"5;240", false, "5;240"},
+      {"5;63", false, "5;63"},
+      {"5;83", false, "5;83"},
+      {"5;87", false, "5;87"},
+      {"5;203", false, "5;203"},
+      {"5;207", false, "5;207"},
+      {"5;227", false, "5;227"},
+      {"5;231", false, "5;231"}}},
+};
+
+}  // namespace
+
+TEST(DisplayColours, each_attribute_shows_in_the_colours_the_terminal_offers) {
+  for (const ColourMode& M : ColourModes) {
+    SCOPED_TRACE(M.Name);
+    TerminalDisplay D(M.Mode);
+    ScreenModel Model;
+    // Every attribute, then frames that change them at random: the bold state and the
+    // colours must follow however the attributes succeed each other.
+    TerminalFrame F = Blank();
+    for (int Attr = 0; Attr < 256; ++Attr)
+      F.Cells[static_cast<std::size_t>(Attr)] = static_cast<Word>(Attr << 8 | 'x');
+    std::mt19937 Random(16);
+    for (int Step = 0; Step < 60; ++Step) {
+      std::string Out;
+      D.Render(F, Out);
+      Model.Feed(Out);
+      ASSERT_TRUE(Model.Unexpected.empty()) << Model.Unexpected.front();
+      for (std::size_t I = 0; I < F.Cells.size(); ++I) {
+        const auto& C = Model.Cells[I];
+        const ShownColour& Fg = M.Colour[(F.Cells[I] >> 8) & 0x0F];
+        const ShownColour& Bg = M.Colour[F.Cells[I] >> 12];
+        ASSERT_EQ(C.Foreground, Fg.Foreground) << "cell " << I << " step " << Step;
+        ASSERT_EQ(C.Bold, Fg.Bold) << "cell " << I << " step " << Step;
+        ASSERT_EQ(C.Background, Bg.Background) << "cell " << I << " step " << Step;
+      }
+      for (int Change = 0; Change < 40; ++Change)
+        F.Cells[Random() % F.Cells.size()] = static_cast<Word>(Random());
+    }
+  }
+}
+
+TEST(DisplayColours, no_256_colour_codes_reach_a_terminal_of_8_or_16) {
+  for (const auto Mode : {TerminalDisplay::Colours::Basic8, TerminalDisplay::Colours::Bright16}) {
+    TerminalDisplay D(Mode);
+    TerminalFrame F = Blank(0x6E41);  // yellow on brown
+    F.At(1, 0) = 0x0707;
+    F.At(2, 0) = 0x1F41;
+    std::string Out;
+    D.Render(F, Out);
+    EXPECT_EQ(Out.find("38;"), std::string::npos);
+    EXPECT_EQ(Out.find("48;"), std::string::npos);
+  }
+}
+
 TEST_F(Display, characters_show_as_their_code_page_437_glyphs) {
   struct Case {
     Byte Ch;
@@ -207,20 +325,74 @@ TEST_F(Display, the_cursor_follows_the_bios_cursor) {
   EXPECT_EQ(Show(F), "") << "a hidden cursor's moves are not sent";
 }
 
-TEST_F(Display, a_terminal_larger_than_the_screen_shows_it_at_the_top_left) {
-  ScreenModel Large(100, 30);
-  D.Resize(100, 30);
-  const TerminalFrame F = Blank(0x1F23);
-  std::string Out;
-  D.Render(F, Out);
-  Large.Feed(Out);
-  EXPECT_TRUE(Large.Unexpected.empty());
-  for (int Row = 0; Row < 30; ++Row)
-    for (int Column = 0; Column < 100; ++Column) {
-      const bool Inside = Row < 25 && Column < 80;
-      ASSERT_EQ(Large.At(Column, Row).Glyph, Inside ? U'#' : U' ') << Column << "," << Row;
-      ASSERT_EQ(Large.At(Column, Row).Writes, Inside ? 1 : 0);
-    }
+TEST(DisplayBorder, a_larger_terminal_shows_the_screen_at_the_top_left_in_a_black_border) {
+  struct Case {
+    const char* Name;
+    TerminalDisplay::Colours Mode;
+    TerminalDisplay::Glyphs Glyphs;
+    int Width, Height;
+    const char* Black;
+  };
+  const Case Cases[] = {
+      {"wider and taller", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Utf8, 100,
+       30, "5;16"},
+      {"wider only", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Utf8, 81, 25,
+       "5;16"},
+      {"taller only", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Utf8, 80, 26,
+       "5;16"},
+      {"24-bit colour", TerminalDisplay::Colours::TrueColour, TerminalDisplay::Glyphs::Utf8, 90, 27,
+       "2;0;0;0"},
+      {"8 colours", TerminalDisplay::Colours::Basic8, TerminalDisplay::Glyphs::Utf8, 90, 27, "40"},
+      {"16 colours", TerminalDisplay::Colours::Bright16, TerminalDisplay::Glyphs::Utf8, 90, 27,
+       "40"},
+      {"seven bits", TerminalDisplay::Colours::Palette256, TerminalDisplay::Glyphs::Ascii, 90, 27,
+       "5;16"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TerminalDisplay D(C.Mode, "mousetest", C.Glyphs);
+    D.Resize(C.Width, C.Height);
+    ScreenModel Large(C.Width, C.Height);
+    TerminalFrame F = Blank(0x1F23);
+    F.At(79, 24) = 0x1FB0;  // a shade last: in seven bits the border follows line drawing
+    std::string Out;
+    D.Render(F, Out);
+    Large.Feed(Out);
+    ASSERT_TRUE(Large.Unexpected.empty()) << Large.Unexpected.front();
+    for (int Row = 0; Row < C.Height; ++Row)
+      for (int Column = 0; Column < C.Width; ++Column) {
+        const bool Inside = Row < 25 && Column < 80;
+        const auto& Cell = Large.At(Column, Row);
+        ASSERT_EQ(Cell.Writes, 1) << Column << "," << Row;
+        if (Inside && Column == 79 && Row == 24) continue;
+        ASSERT_EQ(Cell.Glyph, Inside ? U'#' : U' ') << Column << "," << Row;
+        if (!Inside) {
+          ASSERT_EQ(Cell.Background, C.Black) << Column << "," << Row;
+        }
+      }
+    // Only what changes afterwards: the border is not sent again.
+    F.At(0, 0) = 0x1F41;
+    Out.clear();
+    D.Render(F, Out);
+    Large.ClearWriteCounts();
+    Large.Feed(Out);
+    EXPECT_EQ(Large.TotalWrites(), 1);
+    EXPECT_EQ(Large.At(1, 0).Glyph, U'#') << "the cell after it untouched";
+  }
+}
+
+TEST(DisplayBorder, a_terminal_of_the_screens_size_or_of_unknown_size_has_none) {
+  for (const auto& [Width, Height] : {std::pair{80, 25}, {0, 0}}) {
+    TerminalDisplay D;
+    D.Resize(Width, Height);
+    ScreenModel Exact;
+    std::string Out;
+    D.Render(Blank(), Out);
+    Exact.Feed(Out);
+    EXPECT_TRUE(Exact.Unexpected.empty())
+        << Width << " x " << Height << ": nothing beyond the screen";
+    EXPECT_EQ(Exact.TotalWrites(), 80 * 25);
+  }
 }
 
 TEST_F(Display, a_terminal_too_small_gets_a_message_then_a_full_drawing_when_resized) {
@@ -257,6 +429,96 @@ TEST_F(Display, the_message_is_wrapped_to_a_narrow_terminal) {
   Narrow.Feed(Out);
   EXPECT_TRUE(Narrow.Unexpected.empty()) << Narrow.Unexpected.front();
   EXPECT_EQ(Words(Narrow), D.TooSmallMessage());
+}
+
+TEST(DisplayMessage, in_every_terminal_down_to_20_x_5_the_sizes_stay_readable_and_words_whole) {
+  for (const std::string Program : {"mousetest", "textviewer", "screendemo"})
+    for (int Width = 20; Width < 80; ++Width)
+      for (int Height = 5; Height < 25; ++Height) {
+        SCOPED_TRACE(Program + " in " + std::to_string(Width) + " x " + std::to_string(Height));
+        TerminalDisplay D(TerminalDisplay::Colours::Palette256, Program);
+        D.Resize(Width, Height);
+        ScreenModel Small(Width, Height);
+        std::string Out;
+        D.Render(Blank(), Out);
+        Small.Feed(Out);
+        ASSERT_TRUE(Small.Unexpected.empty()) << Small.Unexpected.front();
+        const std::string Found = std::to_string(Width) + " x " + std::to_string(Height);
+        const std::string Words[] = {Program,
+                                     "needs",
+                                     "Needs",
+                                     "a",
+                                     "terminal",
+                                     "of",
+                                     "at",
+                                     "least",
+                                     "80",
+                                     "x",
+                                     "25;",
+                                     "this",
+                                     "one",
+                                     "is",
+                                     std::to_string(Width),
+                                     std::to_string(Height) + ".",
+                                     "Make",
+                                     "it",
+                                     "larger,",
+                                     "Enlarge",
+                                     "or",
+                                     "press",
+                                     "key",
+                                     "to",
+                                     "end."};
+        bool NeededOnALine = false, FoundOnALine = false;
+        std::string Text;
+        for (int Row = 0; Row < Height; ++Row) {
+          const std::string Line = Small.RowText(Row);
+          NeededOnALine |= Line.find("80 x 25;") != std::string::npos;
+          FoundOnALine |=
+              Line.find(" " + Found + ".") != std::string::npos || Line.rfind(Found + ".", 0) == 0;
+          std::istringstream In(Line);
+          for (std::string Shown; In >> Shown;) {
+            ASSERT_NE(std::find(std::begin(Words), std::end(Words), Shown), std::end(Words))
+                << "a word broken or unknown: '" << Shown << "' in '" << Line << "'";
+            Text += (Text.empty() ? "" : " ") + Shown;
+          }
+        }
+        ASSERT_TRUE(NeededOnALine);
+        ASSERT_TRUE(FoundOnALine);
+        ASSERT_EQ(Text, D.TooSmallMessage()) << "nothing of the message cut off";
+        ASSERT_NE(Text.find("press a key"), std::string::npos) << "how to end is said";
+      }
+}
+
+TEST(DisplayMessage, a_terminal_of_20_x_5_reads_line_by_line) {
+  TerminalDisplay D;
+  D.Resize(20, 5);
+  ScreenModel Small(20, 5);
+  std::string Out;
+  D.Render(Blank(), Out);
+  Small.Feed(Out);
+  const std::string Expected[] = {"mousetest needs at", "least 80 x 25; this",
+                                  "terminal is 20 x 5.", "Make it larger, or",
+                                  "press a key to end."};
+  for (int Row = 0; Row < 5; ++Row) {
+    std::string Line = Small.RowText(Row);
+    Line.erase(Line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(Line, Expected[Row]);
+  }
+}
+
+TEST(DisplayMessage, below_20_x_5_the_shortest_wording_is_cut_and_nothing_is_drawn_outside) {
+  for (const auto& [Width, Height] : {std::pair{19, 5}, {12, 3}, {8, 2}, {3, 1}, {1, 1}}) {
+    SCOPED_TRACE(std::to_string(Width) + " x " + std::to_string(Height));
+    TerminalDisplay D;
+    D.Resize(Width, Height);
+    ScreenModel Tiny(Width, Height);
+    std::string Out;
+    D.Render(Blank(), Out);
+    Tiny.Feed(Out);
+    EXPECT_TRUE(Tiny.Unexpected.empty()) << Tiny.Unexpected.front();
+    EXPECT_NE(Tiny.RowText(0).find_first_not_of(' '), std::string::npos) << "something said";
+  }
 }
 
 TEST_F(Display, invalidate_draws_everything_again) {

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/terminal/TerminalCapabilities.h"
 #include "tests/HeapGivenBack.h"
 #include "tests/platform/terminal/Pty.h"
 #include "tests/platform/terminal/ScreenModel.h"
@@ -156,6 +161,128 @@ TEST(TerminalFrontEndOpen, the_locales_character_set_decides_the_glyphs) {
   EXPECT_EQ(TerminalFrontEnd::GlyphsOfLocale(), TerminalDisplay::Glyphs::Ascii);
 }
 
+namespace {
+
+// Sets an environment variable for the scope, or unsets it for a null value.
+class Setting {
+ public:
+  Setting(const char* Variable, const char* Value) : Name(Variable) {
+    if (const char* Old = std::getenv(Name)) Saved = Old;
+    if (Value != nullptr)
+      ::setenv(Name, Value, 1);
+    else
+      ::unsetenv(Name);
+  }
+  ~Setting() {
+    if (Saved)
+      ::setenv(Name, Saved->c_str(), 1);
+    else
+      ::unsetenv(Name);
+  }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+ private:
+  const char* Name;
+  std::optional<std::string> Saved;
+};
+
+}  // namespace
+
+TEST(TerminalFrontEndOpen, the_colours_sent_are_those_the_description_offers) {
+  using Colours = platform::TerminalDisplay::Colours;
+  struct Case {
+    std::optional<int> Described;
+    const char* ColourTerm;
+    Colours Expected;
+  };
+  const Case Cases[] = {
+      {8, "", Colours::Basic8},
+      {8, "truecolor", Colours::Basic8},  // COLORTERM inherited from outside GNU screen
+      {1, "", Colours::Basic8},
+      {15, "", Colours::Basic8},
+      {16, "", Colours::Bright16},
+      {88, "", Colours::Bright16},
+      {88, "24bit", Colours::Bright16},
+      {255, "", Colours::Bright16},
+      {256, "", Colours::Palette256},
+      {256, "truecolor", Colours::TrueColour},
+      {256, "24bit", Colours::TrueColour},
+      {256, "yes", Colours::Palette256},
+      {16777216, "", Colours::Palette256},
+      {std::nullopt, "", Colours::Palette256},
+      {std::nullopt, "truecolor", Colours::TrueColour},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(TerminalFrontEnd::ColoursOf(C.Described, C.ColourTerm), C.Expected)
+        << (C.Described ? std::to_string(*C.Described) : "none") << " " << C.ColourTerm;
+}
+
+TEST(TerminalFrontEndOpen, the_installed_descriptions_decide_the_colours) {
+  using Colours = platform::TerminalDisplay::Colours;
+  // A description of 16 colours of its own, compiled into a directory of the test's.
+  char Template[] = "/tmp/terminfo-colours-XXXXXX";
+  const std::string Root = ::mkdtemp(Template);
+  const std::string Source = Root + "/sixteen.src";
+  std::ofstream(Source) << "sixteen|a terminal of sixteen colours,\n"
+                           "\tam, colors#16, cols#80, lines#24, pairs#256,\n"
+                           "\tclear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n";
+  const bool Compiled =
+      std::system(("tic -o '" + Root + "' '" + Source + "' >/dev/null 2>&1").c_str()) == 0;
+  struct Case {
+    const char* Term;
+    Colours Expected;
+  };
+  const Case Cases[] = {
+      {"screen", Colours::Basic8},
+      {"xterm", Colours::Basic8},
+      {"xterm-256color", Colours::Palette256},
+      {"screen.xterm-256color", Colours::Palette256},
+      {"sixteen", Colours::Bright16},
+  };
+  const Setting Own("TERMINFO", Root.c_str());
+  const Setting NoColourTerm("COLORTERM", nullptr);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Term);
+    const Setting Term("TERM", C.Term);
+    if (!platform::TerminalCapabilities::Read(C.Term, platform::TerminfoDirectories())) {
+      if (std::string_view(C.Term) == "sixteen") {
+        EXPECT_FALSE(Compiled) << "tic wrote a description that cannot be read";
+      }
+      continue;  // not installed here
+    }
+    EXPECT_EQ(TerminalFrontEnd::Options::FromEnvironment("mousetest").Colours, C.Expected);
+    const Setting TrueColour("COLORTERM", "truecolor");
+    EXPECT_EQ(TerminalFrontEnd::Options::FromEnvironment("mousetest").Colours,
+              C.Expected == Colours::Palette256 ? Colours::TrueColour : C.Expected)
+        << "with COLORTERM=truecolor";
+  }
+  std::filesystem::remove_all(Root);
+}
+
+TEST(TerminalFrontEndOpen, gnu_screen_is_known_by_its_session_unless_tmux_runs_inside_it) {
+  struct Case {
+    const char* Sty;
+    const char* Tmux;
+    bool InGnuScreen;
+  };
+  const Case Cases[] = {
+      {"4242.pts-1.host", nullptr, true},
+      {"4242.pts-1.host", "", true},
+      {"4242.pts-1.host", "/tmp/tmux-0/default,99,0", false},
+      {"", nullptr, false},
+      {nullptr, nullptr, false},
+      {nullptr, "/tmp/tmux-0/default,99,0", false},
+  };
+  for (const Case& C : Cases) {
+    const Setting Sty("STY", C.Sty);
+    const Setting Tmux("TMUX", C.Tmux);
+    EXPECT_EQ(TerminalFrontEnd::Options::FromEnvironment("mousetest").InGnuScreen, C.InGnuScreen)
+        << (C.Sty ? C.Sty : "no STY") << ", " << (C.Tmux ? C.Tmux : "no TMUX");
+  }
+  EXPECT_FALSE(TerminalFrontEnd::Options{}.InGnuScreen);
+}
+
 TEST_F(FrontEnd, attaches_and_draws_the_screen_at_the_first_pass) {
   EXPECT_EQ(PC.AttachedFrontEnd(), Terminal.get());
   PC.VideoMemory()[0] = 0xC9;
@@ -163,7 +290,31 @@ TEST_F(FrontEnd, attaches_and_draws_the_screen_at_the_first_pass) {
   PassesUntilOutput();
   EXPECT_TRUE(Model.Unexpected.empty());
   EXPECT_EQ(Model.RowText(0).substr(0, 6), "╔═");
-  EXPECT_EQ(Model.TotalWrites(), 80 * 25) << "the whole screen, nothing more";
+  EXPECT_EQ(Model.TotalWrites(), 100 * 30) << "the whole screen and its border, once each";
+}
+
+TEST_F(FrontEnd, a_larger_terminal_has_a_black_border_and_gets_its_own_colours_back) {
+  for (std::size_t I = 0; I < Machine::VideoBytes; I += 2) PC.VideoMemory()[I + 1] = 0x1F;
+  PassesUntilOutput();
+  ASSERT_TRUE(Model.Unexpected.empty()) << Model.Unexpected.front();
+  for (int Row = 0; Row < 30; ++Row)
+    for (int Column = 0; Column < 100; ++Column) {
+      const bool Inside = Row < 25 && Column < 80;
+      ASSERT_EQ(Model.At(Column, Row).Background, Inside ? "5;19" : "5;16")
+          << Column << "," << Row << (Inside ? ": the PC's blue" : ": the border's black");
+    }
+  // On the way out nothing of the PC's colours stays: the screen left is in the terminal's
+  // own, and so is whatever is written next.
+  PC.Exit();
+  const std::string Restore = P.Read(1000ms);
+  EXPECT_EQ(Restore, platform::TerminalHost::RestoreSequence());
+  Model.Feed(Restore);
+  for (const auto& Cell : Model.Cells) {
+    ASSERT_EQ(Cell.Background, "default");
+    ASSERT_EQ(Cell.Glyph, U' ');
+  }
+  EXPECT_EQ(Model.Background, "default");
+  EXPECT_EQ(Model.Foreground, "default");
 }
 
 TEST_F(FrontEnd, later_frames_send_only_the_changed_cells) {
@@ -241,6 +392,19 @@ TEST_F(FrontEnd, mouse_reports_drive_the_driver_within_the_programs_limits) {
   EXPECT_FALSE(PC.Keyboard().HasKey()) << "no report became a key";
 }
 
+TEST_F(FrontEnd, rxvt_unicode_motion_before_the_first_press_moves_the_pointer) {
+  ShowPointer();
+  P.Type("\x1b[<31;19;6M");
+  ASSERT_TRUE(PassesUntil([&] { return PC.Mouse().PointerCell().X == 19; }));
+  EXPECT_EQ(PC.Mouse().PointerCell(), (platform::MouseDriver::Point{19, 6}));
+  P.Type("\x1b[<31;40;20M");
+  ASSERT_TRUE(PassesUntil([&] { return PC.Mouse().PointerCell().X == 40; }));
+  EXPECT_EQ(PC.Mouse().PointerCell(), (platform::MouseDriver::Point{40, 20}));
+  EXPECT_EQ(PC.Mouse().ButtonState(), 0);
+  EXPECT_EQ(PC.Mouse().PressRecord(0).Count, 0) << "no press came of it";
+  EXPECT_FALSE(PC.Keyboard().HasKey());
+}
+
 TEST_F(FrontEnd, a_report_split_across_reads_is_delivered_once_whole) {
   P.Type("\x1b[<0;12");
   for (int I = 0; I < 20; ++I) Pass();
@@ -298,7 +462,7 @@ TEST_F(FrontEnd, a_terminal_too_small_shows_a_message_and_a_resize_draws_everyth
   Model = ScreenModel(100, 30);
   PassesUntilOutput();
   EXPECT_TRUE(Model.Cleared);
-  EXPECT_EQ(Model.TotalWrites(), 80 * 25);
+  EXPECT_EQ(Model.TotalWrites(), 100 * 30) << "the screen and its border";
 
   P.Resize(70, 30);
   ::raise(SIGWINCH);

@@ -91,7 +91,9 @@ TEST(TerminalInput, sgr_reports_become_presses_motions_and_releases) {
       {"drag with right", "\x1b[<34;10;4M", {Mouse(Type::Move, 1, 10, 4)}},
       {"motion, no button", "\x1b[<35;10;4M", {Mouse(Type::Move, -1, 10, 4)}},
       {"shift, meta, control are dropped", "\x1b[<28;5;3M", {Mouse(Type::Press, 0, 5, 3)}},
-      {"press of no button is nothing", "\x1b[<3;5;3M", {}},
+      {"press of no button is motion with none held",
+       "\x1b[<3;5;3M",
+       {Mouse(Type::Move, -1, 5, 3)}},
       {"two reports in one read",
        "\x1b[<0;1;2M\x1b[<0;3;4m",
        {Mouse(Type::Press, 0, 1, 2), Mouse(Type::Release, 0, 3, 4)}},
@@ -110,14 +112,51 @@ TEST(TerminalInput, legacy_reports_carry_each_value_plus_32) {
   });
 }
 
-TEST(TerminalInput, wheel_and_extra_buttons_are_ignored_but_consumed) {
+TEST(TerminalInput, wheel_and_extra_buttons_move_the_pointer_and_leave_the_buttons) {
   ExpectCases({
-      {"sgr wheel up", "\x1b[<64;5;3Mx", {Key(0x2D78)}},
-      {"sgr wheel down", "\x1b[<65;5;3Mx", {Key(0x2D78)}},
-      {"sgr wheel with motion bit", "\x1b[<96;5;3Mx", {Key(0x2D78)}},
-      {"sgr button 8", "\x1b[<128;5;3Mx", {Key(0x2D78)}},
-      {"legacy wheel", Legacy(64, 5, 3) + "x", {Key(0x2D78)}},
+      {"sgr wheel up", "\x1b[<64;5;3Mx", {Mouse(Type::Move, -1, 5, 3), Key(0x2D78)}},
+      {"sgr wheel down", "\x1b[<65;5;3Mx", {Mouse(Type::Move, -1, 5, 3), Key(0x2D78)}},
+      {"sgr wheel with motion bit", "\x1b[<96;5;3Mx", {Mouse(Type::Move, -1, 5, 3), Key(0x2D78)}},
+      {"sgr button 8", "\x1b[<128;5;3Mx", {Mouse(Type::Move, -1, 5, 3), Key(0x2D78)}},
+      {"sgr button 8 released", "\x1b[<128;5;3mx", {Mouse(Type::Move, -1, 5, 3), Key(0x2D78)}},
+      {"legacy wheel", Legacy(64, 5, 3) + "x", {Mouse(Type::Move, -1, 5, 3), Key(0x2D78)}},
+      // A wheel turned while a button is held keeps it held: the move names it.
+      {"wheel during a left drag",
+       "\x1b[<0;5;3M\x1b[<65;6;3M",
+       {Mouse(Type::Press, 0, 5, 3), Mouse(Type::Move, 0, 6, 3)}},
+      {"wheel during a right drag",
+       "\x1b[<2;5;3M\x1b[<64;6;4M",
+       {Mouse(Type::Press, 1, 5, 3), Mouse(Type::Move, 1, 6, 4)}},
+      {"wheel after the release",
+       "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<65;6;3M",
+       {Mouse(Type::Press, 0, 5, 3), Mouse(Type::Release, 0, 5, 3), Mouse(Type::Move, -1, 6, 3)}},
+      {"wheel after a legacy release of every button",
+       Legacy(0, 5, 3) + Legacy(3, 5, 3) + Legacy(65, 7, 3),
+       {Mouse(Type::Press, 0, 5, 3), Mouse(Type::Release, -1, 5, 3), Mouse(Type::Move, -1, 7, 3)}},
   });
+}
+
+// What rxvt-unicode 9.30 sends with any-motion tracking in SGR form: before the first press
+// its plain motion carries button code 31 (no button, every modifier bit, no motion bit);
+// after one, motion carries 35, or 32 plus the button held.
+TEST(TerminalInput, rxvt_unicode_motion_moves_the_pointer_before_and_after_a_press) {
+  ExpectCases({
+      {"motion before any press", "\x1b[<31;19;6M", {Mouse(Type::Move, -1, 19, 6)}},
+      {"a run of it",
+       "\x1b[<31;19;6M\x1b[<31;20;6M\x1b[<31;21;7M",
+       {Mouse(Type::Move, -1, 19, 6), Mouse(Type::Move, -1, 20, 6), Mouse(Type::Move, -1, 21, 7)}},
+      {"then a click and motion again",
+       "\x1b[<31;19;6M\x1b[<0;20;6M\x1b[<32;21;6M\x1b[<0;21;6m\x1b[<35;22;7M",
+       {Mouse(Type::Move, -1, 19, 6), Mouse(Type::Press, 0, 20, 6), Mouse(Type::Move, 0, 21, 6),
+        Mouse(Type::Release, 0, 21, 6), Mouse(Type::Move, -1, 22, 7)}},
+      // The legacy form cannot tell it from a release: every button goes up, none was down.
+      {"the same in the legacy form", Legacy(31, 19, 6), {Mouse(Type::Release, -1, 19, 6)}},
+      {"beyond the screen", "\x1b[<31;100;30M", {Mouse(Type::Move, -1, 80, 25)}},
+  });
+  // Split across reads as a slow link delivers it.
+  TerminalInput In;
+  EXPECT_TRUE(Parse(In, "\x1b[<31;1").empty());
+  EXPECT_EQ(Parse(In, "9;6M"), (std::vector<TerminalEvent>{Mouse(Type::Move, -1, 19, 6)}));
 }
 
 TEST(TerminalInput, positions_are_clamped_to_the_pc_screen) {

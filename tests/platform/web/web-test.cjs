@@ -126,6 +126,87 @@ async function run(browser) {
     const m = (await cdp.send('Performance.getMetrics')).metrics;
     return Object.fromEntries(m.map((x) => [x.name, x.value]));
   };
+  const statusText = () => page.$eval('#status', (e) => e.textContent);
+  // Where the frame the module composed differs from video memory, as "row,column"; empty
+  // when they are the same (no pointer, every change in).
+  const frameOffVideo = () => page.evaluate(() => {
+    const f = pcPage.frame();
+    const v = pcPage.video();
+    const off = [];
+    for (let i = 0; i < 2000; i++) if (f[i] !== (v[2 * i] | (v[2 * i + 1] << 8))) off.push(`${1 + Math.floor(i / 80)},${1 + (i % 80)}`);
+    return off.join(' ');
+  });
+  // Whether the canvas shows video memory (or, with frame true, the frame composed for it,
+  // the pointer in): every cell drawn as every other cell holding the same character and
+  // attribute, and printable characters drawn differently. Empty when it does, else the
+  // first cells that break it.
+  const canvasOffVideo = (frame = false) => page.evaluate((frame) => {
+    const words = frame ? pcPage.frame() : [];
+    if (!frame) {
+      const v = pcPage.video();
+      for (let i = 0; i < 2000; i++) words.push(v[2 * i] | (v[2 * i + 1] << 8));
+    }
+    const canvas = document.getElementById('screen');
+    const k = pcPage.screenRect().scale;
+    const img = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const cw = 8 * k;
+    const ch = 16 * k;
+    const look = (i) => {
+      let h = 2166136261;
+      const x0 = (i % 80) * cw;
+      const y0 = Math.floor(i / 80) * ch;
+      for (let y = y0; y < y0 + ch; y++) {
+        for (let x = x0, p = (y * canvas.width + x0) * 4; x < x0 + cw; x++, p += 4) {
+          h = Math.imul(h ^ ((img[p] << 16) | (img[p + 1] << 8) | img[p + 2]), 16777619);
+        }
+      }
+      return h >>> 0;
+    };
+    const first = new Map(); // word -> [cell, look]
+    const byLook = new Map(); // look -> word, printable characters only
+    const off = [];
+    for (let i = 0; i < 2000 && off.length < 5; i++) {
+      const word = words[i];
+      const l = look(i);
+      const at = `${1 + Math.floor(i / 80)},${1 + (i % 80)}`;
+      const seen = first.get(word);
+      if (seen && seen[1] !== l) off.push(`${at} is not drawn as ${seen[0]}, which holds the same`);
+      if (!seen) first.set(word, [at, l]);
+      if ((word & 0xff) > 0x20 && (word & 0xff) < 0x7f) {
+        const other = byLook.get(l);
+        if (other !== undefined && other !== word) off.push(`${at} is drawn as another character`);
+        byLook.set(l, word);
+      }
+    }
+    return off.join('; ');
+  }, frame);
+  // The brightest channel of the canvas as the browser shows it (a screenshot), and the
+  // colour just outside its left edge where the focus ring is, as "r,g,b".
+  const shown = async () => {
+    const r = await page.evaluate(() => pcPage.screenRect());
+    const clip = { x: r.left - 8, y: r.top - 8, width: r.width + 16, height: r.height + 16 };
+    const png = await page.screenshot({ clip, encoding: 'base64' });
+    return page.evaluate((png) => new Promise((done) => {
+      const picture = new Image();
+      picture.onload = () => {
+        const c = document.createElement('canvas');
+        c.width = picture.width;
+        c.height = picture.height;
+        const g = c.getContext('2d');
+        g.drawImage(picture, 0, 0);
+        const d = g.getImageData(0, 0, c.width, c.height).data;
+        let brightest = 0;
+        for (let y = 8; y < c.height - 8; y++) {
+          for (let x = 8, p = (y * c.width + 8) * 4; x < c.width - 8; x++, p += 4) {
+            brightest = Math.max(brightest, d[p], d[p + 1], d[p + 2]);
+          }
+        }
+        const ring = Array.from(g.getImageData(4, c.height >> 1, 1, 1).data.slice(0, 3)).join(',');
+        done({ brightest, ring });
+      };
+      picture.src = `data:image/png;base64,${png}`;
+    }), png);
+  };
 
   // ---- Start-up --------------------------------------------------------------------
   const opened = Date.now();
@@ -285,6 +366,33 @@ async function run(browser) {
     }
   });
 
+  await check('a change of the device pixel ratio alone refits the screen to the new density', async () => {
+    const at = (dpr) => cdp.send('Emulation.setDeviceMetricsOverride',
+      { width: 1296, height: 900, deviceScaleFactor: dpr, mobile: false });
+    const before = await page.evaluate(() => pcPage.screenRect());
+    try {
+    for (const [dpr, scale] of [[2, 2 * before.scale], [1, before.scale]]) {
+      // The emulated change announces itself neither by a resize nor by a media query: the
+      // page sees it by the next frame it draws at the latest.
+      await at(dpr);
+      for (const [c, rr] of [[8, 4], [60, 21]]) {
+        await moveTo(c, rr);
+        await waitLines([`${c} ${rr}`]);
+      }
+      const r = await page.evaluate(() => pcPage.screenRect());
+      const pixels = await page.evaluate(() => document.getElementById('screen').width);
+      expect(r.scale === scale && pixels === 640 * scale,
+        `scale ${r.scale}, ${pixels} canvas pixels wide at a ratio of ${dpr}; wanted ${scale}, ${640 * scale}`);
+      expect(Math.abs(r.width - before.width) < 0.5, `${r.width} CSS pixels wide at a ratio of ${dpr}, ${before.width} before`);
+      // Drawn afresh at the new resolution.
+      const off = await canvasOffVideo(true);
+      expect(off === '', `the canvas at a ratio of ${dpr}: ${off}`);
+    }
+    } finally {
+      await page.setViewport({ width: 1296, height: 900 });
+    }
+  });
+
   await moveTo(24, 6);
   await waitLines(['24 6']);
   if (screenshot) await page.screenshot({ path: screenshot });
@@ -297,19 +405,83 @@ async function run(browser) {
     expect(got[0] === '24 6', `screen after the end: ${JSON.stringify(got)}`);
     const text = await page.$eval('#status', (e) => e.textContent);
     expect(/exit code 0/.test(text), `status "${text}"`);
+    const frameOff = await frameOffVideo();
+    expect(frameOff === '', `the kept frame differs from video memory (the pointer?) at ${frameOff}`);
+    const canvasOff = await canvasOffVideo();
+    expect(canvasOff === '', `the canvas after the end: ${canvasOff}`);
   });
 
-  await check('start again runs the tester afresh; both buttons end it', async () => {
+  await check('start again runs the tester afresh; both buttons end it, its last screen kept', async () => {
     await page.click('#restart');
     await waitState('running');
     await moveTo(9, 9);
     await waitLines(['9 9', '1 1', '1 1', 'FALSE FALSE']);
+    const running = await shown();
     await page.mouse.down({ button: 'left' });
     await page.mouse.down({ button: 'right' });
     await waitState('ended');
     await page.mouse.up({ button: 'right' });
     await page.mouse.up({ button: 'left' });
     expect(await page.evaluate(() => pcPage.exitCode) === 0, 'exit code');
+    await sleep(100);
+    const got = await lines();
+    expect(got[3] === 'TRUE TRUE', `video memory after the end: ${JSON.stringify(got)}`);
+    const frameOff = await frameOffVideo();
+    expect(frameOff === '', `the kept frame differs from video memory at ${frameOff}`);
+    const canvasOff = await canvasOffVideo();
+    expect(canvasOff === '', `the canvas after the end: ${canvasOff}`);
+    // At rest: shown dimmed, so that nobody types at it.
+    const ended = await shown();
+    expect(running.brightest >= 0xaa && ended.brightest <= running.brightest * 0.6,
+      `brightest channel ${running.brightest} running, ${ended.brightest} ended`);
+  });
+
+  await check('the right button and then the left end the tester, its last screen kept', async () => {
+    await page.click('#restart');
+    await waitState('running');
+    await moveTo(11, 13);
+    await waitLines(['11 13', '1 1', '1 1', 'FALSE FALSE']);
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.down({ button: 'left' });
+    await waitState('ended');
+    await page.mouse.up({ button: 'left' });
+    await page.mouse.up({ button: 'right' });
+    await sleep(100);
+    const got = await lines();
+    expect(got[1] === '11 13' && got[3] === 'TRUE TRUE', `video memory after the end: ${JSON.stringify(got)}`);
+    const frameOff = await frameOffVideo();
+    expect(frameOff === '', `the kept frame differs from video memory at ${frameOff}`);
+    const canvasOff = await canvasOffVideo();
+    expect(canvasOff === '', `the canvas after the end: ${canvasOff}`);
+  });
+
+  await check('the screen shows whether it has the keys, and the status line how to give them back', async () => {
+    await page.click('#restart');
+    await waitState('running');
+    await page.waitForFunction(() => document.activeElement === document.getElementById('screen'), { timeout: 3000 });
+    const focused = await shown();
+    expect(/A key, or both buttons together, ends it/.test(await statusText()), `status "${await statusText()}"`);
+    // A click on the page's background takes the keys from the PC.
+    const h = await page.$eval('h1', (e) => { const r = e.getBoundingClientRect(); return { x: r.left + 5, y: r.top + r.height / 2 }; });
+    await page.mouse.click(h.x, h.y);
+    await page.waitForFunction(() => document.activeElement !== document.getElementById('screen'), { timeout: 3000 });
+    const text = await statusText();
+    expect(/does not have the keys/.test(text) && /click the screen/.test(text), `status "${text}"`);
+    expect(!/ends it/.test(text), `status "${text}" still tells of a key ending it`);
+    const blurred = await shown();
+    expect(blurred.ring !== focused.ring, `the ring beside the screen is ${focused.ring} with the keys and ${blurred.ring} without`);
+    await page.keyboard.press('x');
+    await sleep(300);
+    expect(await state() === 'running', 'a key reached the PC without the focus');
+    // A click on the screen gives them back.
+    await moveTo(30, 20);
+    await page.mouse.down();
+    await page.mouse.up();
+    await waitLines(['30 20', '30 20', '30 20', 'FALSE FALSE']);
+    expect(/A key, or both buttons together, ends it/.test(await statusText()), `status "${await statusText()}"`);
+    expect((await shown()).ring === focused.ring, 'the ring after the click');
+    await page.keyboard.press('x');
+    await waitState('ended');
   });
 
   // Whether the single-line frame with corners at cells (X1, Y1) and (X2, Y2) is drawn on
@@ -398,9 +570,12 @@ async function run(browser) {
       await waitTop('line 000');
       for (let r = 2; r <= 24; r++) expect((await text(r)) === `line ${String(r - 2).padStart(3, '0')}`, `row ${r}`);
       expect((await row(1)).includes(`${path.basename(file)} - 100 lines, sorted`), `title "${await row(1)}"`);
-      for (const [key, top] of [['ArrowDown', 'line 001'], ['PageDown', 'line 024'], ['End', 'line 077'],
-        ['ArrowUp', 'line 076'], ['PageUp', 'line 053'], ['Home', 'line 000']]) {
+      // Home and End scroll sideways; with Ctrl they go to the first and last lines.
+      for (const [key, top, ctrl] of [['ArrowDown', 'line 001'], ['PageDown', 'line 024'], ['End', 'line 077', true],
+        ['ArrowUp', 'line 076'], ['PageUp', 'line 053'], ['Home', 'line 000', true]]) {
+        if (ctrl) await page.keyboard.down('Control');
         await page.keyboard.press(key);
+        if (ctrl) await page.keyboard.up('Control');
         await waitTop(top);
       }
       // The scroll bar's down arrow, in the last column of row 24, then its up arrow.
@@ -433,6 +608,10 @@ async function run(browser) {
     await page.keyboard.press('Escape');
     await waitState('ended');
   });
+
+  // ---- The same file as on the headless machine (tests/platform/web/same-file.cjs) ---------------
+  await require('./same-file.cjs').sameFileCheck({ page, check, expect, row, waitState });
+  // ---- End of the same file ------------------------------------------------------------
 
   await check('no script error on the page', async () => {
     expect(problems.length === 0, problems.join('; '));
