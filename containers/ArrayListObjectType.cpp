@@ -81,7 +81,8 @@ bool ArrayListObjectType::Load(StreamObjectType* S) {
 
 void ArrayListObjectType::Done() {
   Storage.Done();
-  ObjectType::Done();
+  // The collection leaves Done to each family (pure there): the root's runs next.
+  ObjectType::Done();  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void ArrayListObjectType::Store(StreamObjectType* S) {

@@ -104,7 +104,8 @@ void StructureObjectType::Done() {
   Head = nullptr;
   Tail = nullptr;
   ReleaseSettings();
-  ObjectType::Done();
+  // The collection leaves Done to each family (pure there): the root's runs next.
+  ObjectType::Done();  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void StructureObjectType::Store(StreamObjectType* S) {

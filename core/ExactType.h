@@ -15,17 +15,21 @@
 
 namespace toolbox {
 
+namespace detail {
+
 // The full comparison, for a type_info object whose address none of Types has.
 template <class... Types>
 bool HasTypeNamed(const std::type_info& Exact) {
   return ((Exact == typeid(Types)) || ...);
 }
 
+}  // namespace detail
+
 template <class... Types, class Object>
 [[gnu::always_inline]] inline bool IsOneOf(const Object& O) {
   const std::type_info& Exact = typeid(O);
   if (((&Exact == &typeid(Types)) || ...)) return true;
-  return HasTypeNamed<Types...>(Exact);
+  return detail::HasTypeNamed<Types...>(Exact);
 }
 
 // The same for the object P points to; typeid checks P itself (std::bad_typeid for null).
@@ -33,7 +37,7 @@ template <class... Types, class Object>
 [[gnu::always_inline]] inline bool IsOneOf(const Object* P) {
   const std::type_info& Exact = typeid(*P);
   if (((&Exact == &typeid(Types)) || ...)) return true;
-  return HasTypeNamed<Types...>(Exact);
+  return detail::HasTypeNamed<Types...>(Exact);
 }
 
 template <class T, class Object>

@@ -53,6 +53,7 @@ std::vector<Byte> Stored(const RegistrationRecordType& Rec, ObjectType* P, bool&
 
 // Loads each of a sample of the proper prefixes of the stored form First of P.
 void CutShort(const RegistrationRecordType& Rec, ObjectType* P, const std::vector<Byte>& First) {
+  if (P == nullptr) return;
   const bool SizedByLength = dynamic_cast<PointerListObjectType*>(P) != nullptr;
   const std::size_t Count = First.size() >= 6 ? std::size_t{First[4]} | std::size_t{First[5]} << 8
                                               : 0;

@@ -29,6 +29,8 @@
 
 namespace toolbox {
 
+namespace detail {
+
 // A contiguous iterator names its element type too (std::to_address reads it); any other
 // names none, since a value type beside a different element type makes neither readable.
 template <class Category, class T>
@@ -38,8 +40,10 @@ struct ElementTypeOf<std::contiguous_iterator_tag, T> {
   using element_type = const T;
 };
 
+}  // namespace detail
+
 template <class Derived, class Category, class T, class Reference = const T&>
-class IteratorFacade : public ElementTypeOf<Category, T> {
+class IteratorFacade : public detail::ElementTypeOf<Category, T> {
   static constexpr bool Bidirectional = std::derived_from<Category, std::bidirectional_iterator_tag>;
   static constexpr bool RandomAccess = std::derived_from<Category, std::random_access_iterator_tag>;
   static constexpr bool Contiguous = std::derived_from<Category, std::contiguous_iterator_tag>;
