@@ -172,17 +172,24 @@ void CollectionObjectType::LoadItems(StreamObjectType* S, Word N) {
     Error();
     return;
   }
-  while (CanAdd() && N > 0 && !S->IsEOF()) {
+  // Up to N: a stream that ends at an element's boundary ends the load.
+  bool EndedBetween = false;
+  while (N > 0) {
+    if (S->IsEOF()) {
+      EndedBetween = true;
+      break;
+    }
+    if (!CanAdd()) break;
     S->Read(Scratch.Get(), Size);
     // A stream that ends inside an element has not delivered it.
     if (S->LastCount() != Size) break;
     AddRead(Scratch.Get());
     --N;
   }
-  // Elements left unread, for want of room or because the stream ended before them or inside
-  // one, are a refusal: the caller would otherwise take a short collection for the whole one.
-  // Those already added stay.
-  if (N > 0) Error();
+  // Elements left unread for want of room, or a stream that ends inside one, are a refusal:
+  // the caller would otherwise take a short collection for the whole one. Those already added
+  // stay.
+  if (N > 0 && !EndedBetween) Error();
 }
 
 void CollectionObjectType::StoreItems(StreamObjectType* S) {
@@ -371,9 +378,13 @@ void CollectionObjectType::LoadItemList(StreamObjectType* S) {
   // Bytes the stream does not deliver keep those of the current count; a count the stream
   // ends inside is a stored form cut short, whatever it then reads as.
   bool Whole = true;
-  const Word N = ReadWord(S, Count(), Whole);
+  const Long Before = Count();
+  const Word N = ReadWord(S, static_cast<Word>(Before), Whole);
   if (!Whole) Error();
   LoadItems(S, N);
+  // The stored form counts its elements: a stream that ends before the last of them is a
+  // form cut short, though a load of up to N ends there without an error of its own.
+  if (Long{Count()} - Before < N) Error();
 }
 
 void CollectionObjectType::StoreItemList(StreamObjectType* S) {

@@ -70,8 +70,9 @@ class CollectionObjectType : public ObjectType {
   virtual void AddAllFrom(CollectionObjectType* Other);
   virtual void AddAllTo(CollectionObjectType* Other);
   // Up to N elements of GetSize(0) bytes from S, while there is room and the stream has
-  // whole elements left. Fewer than N, for want of room or because the stream ended, is
-  // recorded with Error; the elements read stay.
+  // whole elements left. A stream that ends at an element's boundary ends the load; fewer
+  // than N for want of room, or a stream that ends inside an element, is recorded with
+  // Error. The elements read stay.
   virtual void LoadItems(StreamObjectType* S, Word N);
   virtual void StoreItems(StreamObjectType* S);
 

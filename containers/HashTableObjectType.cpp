@@ -152,12 +152,11 @@ void HashTableObjectType::AdjustCapacity() {
   Long Wanted = SteppedCapacity(Count());
   if (Wanted < MinimumCapacity) Wanted = MinimumCapacity;
   if (Wanted == ReadyPositions()) return;
-  // The step rule is the table's own choice: keys that would not all fit a smaller (or
-  // differently cycling) table keep the one they have, without an error. A refused block
-  // is an error, as for every list of the family.
+  // The step rule is the table's own choice, made after a key has gone: keys that would not
+  // all fit a smaller (or differently cycling) table, or a block the heap cannot give, leave
+  // the table the one it has, without an error, and the removal stands.
   bool Refused = false;
-  if (!Replace(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted), Refused) && Refused)
-    Error();
+  (void)Replace(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted), Refused);
 }
 
 void HashTableObjectType::Remove(const void* Key) {

@@ -277,7 +277,14 @@ void PointerListObjectType::AdjustCapacity() {
   // Items are not packed towards position 1: a smaller block must still reach the last one.
   const Word Highest = Wanted < Now ? HighestOccupied() : Word{0};
   if (Wanted < Highest) Wanted = (Long{Highest} + GrowStep - 1) / GrowStep * GrowStep;
-  Resize(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted));
+  const Word Asked = Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted);
+  // With a free position the list has the room it needs: a block of references the heap
+  // cannot give is then not asked for, and the Delete or Add that led here stands.
+  const Long Bytes = Long{Asked} * ReferenceSize;
+  if (Count() < Now &&
+      (Bytes > 0xFFFF || !MemoryBlockObjectType::CanAllocate(static_cast<Word>(Bytes))))
+    return;
+  Resize(Asked);
 }
 
 void PointerListObjectType::ResetSlots() {

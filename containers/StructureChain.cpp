@@ -316,7 +316,7 @@ void StructureObjectType::Reposition(NodeObjectType* Node, NodeObjectType* Befor
   const SavedBytes Old(Node);
   if (Old.Held()) {
     Node->SetData(Data, Node->HasData() ? Node->GetSize() : ElementSize);
-    NodeObjectType* P = Node->HasData() ? InsertPosition(Node) : nullptr;
+    NodeObjectType* P = HoldsWhatWasSet(Node) ? InsertPosition(Node) : nullptr;
     if (P != nullptr && (P == Head || IsElementNode(P))) {
       P->InsertAfter(Node);
       ChainChanged();

@@ -227,7 +227,7 @@ void StructureObjectType::PutItem(Word Index, const void* Data) {
   }
   if (Settings->OrderMode == Unordered) {
     Node->SetData(Data, Node->HasData() ? Node->GetSize() : ElementSize);
-    if (!Node->HasData()) Error();
+    if (!HoldsWhatWasSet(Node)) Error();
     return;
   }
   // The element leaves the chain and comes back at the key position of its new bytes. The

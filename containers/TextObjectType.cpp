@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "containers/StringNodeObjectType.h"
 #include "io/StreamObjectType.h"
@@ -58,9 +59,18 @@ ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut) {
     Length = std::min(Got, MaxLineLength);
     Used = Length;
   }
+  // A stream that ends on a CR after at most 255 characters was cut inside a line end: the CR
+  // is that line end's, not the line's.
+  bool CutAfterCR = false;
+  if (!Ended && Got > 0 && Got <= MaxLineLength + 1 && Window[Got - 1] == LineEnd[0] &&
+      S->IsEOF()) {
+    Length = static_cast<Word>(Got - 1);
+    Used = Got;
+    CutAfterCR = true;
+  }
   if (Used < Got) S->Seek(S->GetPos() - (Got - Used));
   // Every line a text stores ends in CR LF: one that runs into the end of the stream was cut.
-  Cut = Delivered && !Ended && S->IsEOF();
+  Cut = Delivered && !Ended && (CutAfterCR || S->IsEOF());
   std::memcpy(&Line[1], Window.data(), Length);
   Line.SetLength(Length);
   return Line;
@@ -120,6 +130,17 @@ void TextObjectType::Insert(const void* Data, Word Index) {
   if (!Node->IsLinked()) Node->Free();
 }
 
+Word TextObjectType::IndexOf(const void* Data) const {
+  // A string node compares an element without data as less than any string, the empty one
+  // too; an empty line is such an element, and the empty string is what it holds.
+  if (Data == nullptr || *static_cast<const Byte*>(Data) != 0 || !IsReady())
+    return LinkedListObjectType::IndexOf(Data);
+  Long I = 1;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && I <= MaxSteps; N = N->GetNext(), ++I)
+    if (!N->HasData() || N->CompareData(Data, ElementSize, 0) == 0) return static_cast<Word>(I);
+  return 0;
+}
+
 void TextObjectType::AddAllFrom(CollectionObjectType* Other) {
   if (!IsValid(Other)) {
     Error();
@@ -169,7 +190,14 @@ void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
     return;
   }
   bool Cut = false;
-  while (CanAdd() && Count > 0 && !S->IsEOF() && !Cut) {
+  // Up to Count: a stream that ends after a line's CR LF ends the load.
+  bool EndedBetween = false;
+  while (Count > 0 && !Cut) {
+    if (S->IsEOF()) {
+      EndedBetween = true;
+      break;
+    }
+    if (!CanAdd()) break;
     bool Delivered = false;
     const ShortString Line = ReadTextLine(S, Delivered, Cut);
     if (!Delivered) break;
@@ -177,9 +205,9 @@ void TextObjectType::LoadItems(StreamObjectType* S, Word Count) {
     Add(&Line);
     --Count;
   }
-  // As for every collection: lines left unread, for want of room or because the stream
-  // ended before them, are reported, and so is a line the stream ended inside.
-  if (Count > 0 || Cut) Error();
+  // As for every collection: lines left unread for want of room, or a stream that delivers
+  // nothing, are reported, and so is a line the stream ended inside.
+  if ((Count > 0 && !EndedBetween) || Cut) Error();
 }
 
 void TextObjectType::StoreItems(StreamObjectType* S) {
@@ -219,6 +247,18 @@ ShortInt TextObjectType::CompareNodes(NodeObjectType* A, NodeObjectType* B) cons
   if (KeyA.Length() == 0 || KeyB.Length() == 0)
     return static_cast<ShortInt>((KeyA.Length() > 0) - (KeyB.Length() > 0));
   return LineA->CompareData(&KeyB, Count, Offset);
+}
+
+bool TextObjectType::HoldsLineEnd() const {
+  if (!IsReady()) return false;
+  Long Steps = 0;
+  for (NodeObjectType* N = FirstNode(); IsElementNode(N) && Steps < MaxSteps;
+       N = N->GetNext(), ++Steps) {
+    if (!N->HasData()) continue;
+    const ShortString Line = StringIn(N->GetPointer(0), N->GetSize());
+    if (Line.View().find("\r\n") != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 NodeObjectType* TextObjectType::MakeLine(const void* Data) {

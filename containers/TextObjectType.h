@@ -6,7 +6,7 @@
 // without data. Add and Insert take the address of a short string. The items are stored as
 // lines ended by CR LF, and every line a text stores, 255 characters included, is read
 // back whole. A string that itself holds CR LF is stored as two lines and comes back as
-// two elements.
+// two elements; TextLines refuses such a line, and StoreWhole a text that holds one.
 //
 //   TextObjectType T;
 //   T.Init();
@@ -38,6 +38,10 @@ class TextObjectType : public LinkedListObjectType {
   // A new string node right after element Index; Index 0 is refused.
   void Insert(const void* Data, Word Index) override;
 
+  // Slot 15: the structure's search, and the empty string finds an empty line, which is an
+  // element without data.
+  Word IndexOf(const void* Data) const override;
+
   // Slots 20 to 23.
   // Each element of Other read as a short string cut at that element's own bytes.
   // From this very text: the lines it holds now, each once, copied out first into a text of
@@ -46,9 +50,9 @@ class TextObjectType : public LinkedListObjectType {
   // Each string handed on padded to GetSize(0) bytes, which Other's Add takes whole.
   void AddAllTo(CollectionObjectType* Other) override;
   // Up to Count lines, each added as a string. A line longer than 255 characters goes on in
-  // the next element; reading stops when the stream delivers nothing. Fewer lines than
-  // Count, or a last line without its CR LF at the end of the stream, records Error; the
-  // lines read stay.
+  // the next element; reading stops when the stream delivers nothing. A stream that ends
+  // after a line's CR LF ends the load; fewer lines than Count for want of room, or a last
+  // line without its CR LF at the end of the stream, records Error. The lines read stay.
   void LoadItems(StreamObjectType* S, Word Count) override;
   // Every element as one line, an element without a string as an empty one.
   void StoreItems(StreamObjectType* S) override;
@@ -58,6 +62,9 @@ class TextObjectType : public LinkedListObjectType {
   // itself against a short string, so the other line's key characters are handed to it as
   // one; a node holding none of the key is below one holding some.
   ShortInt CompareNodes(NodeObjectType* A, NodeObjectType* B) const override;
+
+  // Whether a line holds CR LF, which its stored form would split into two lines.
+  bool HoldsLineEnd() const;
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
@@ -72,7 +79,9 @@ class TextObjectType : public LinkedListObjectType {
 // a text stores. A line without CR LF before the end of the stream is the rest of it; a
 // longer one gives its first 255 characters and leaves the others for the next line.
 // Delivered is false when the stream moved no byte; Cut is true when the line runs into the
-// end of the stream without its CR LF, as no line a text stores does.
+// end of the stream without its CR LF, as no line a text stores does. A stream that ends on
+// a CR after at most 255 characters was cut between a line end's CR and LF: that CR is not
+// part of the line.
 ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut);
 
 }  // namespace toolbox

@@ -19,7 +19,14 @@ void VirtualListObjectType::AdjustCapacity() {
   const Long Wanted = SteppedCapacity(Count());
   // A step beyond 65,535 positions cannot be asked for; Resize refuses more than one
   // block's bytes itself.
-  Resize(Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted));
+  const Word Asked = Wanted > 0xFFFF ? Word{0xFFFF} : static_cast<Word>(Wanted);
+  // A list with a free position, as a Delete or Clear leaves it, has the room it needs: a
+  // block the heap cannot give is then not asked for, and the list keeps the one it has.
+  const Long Bytes = Long{Asked} * ElementSize;
+  if (Count() < WholePositions() &&
+      (Bytes > 0xFFFF || !MemoryBlockObjectType::CanAllocate(static_cast<Word>(Bytes))))
+    return;
+  Resize(Asked);
 }
 
 void VirtualListObjectType::SetGrowStep(Word Step) { GrowStep = Step; }

@@ -3,8 +3,10 @@
 //
 // When an Add finds the block full, and after every Delete and Clear, the capacity becomes
 // the smallest multiple of GrowStep above the count, so the list keeps between 1 and
-// GrowStep free positions. With GrowStep 0 it is exactly an array list. The block is still
-// one of at most 65,535 bytes.
+// GrowStep free positions. After a Delete or Clear the list keeps the block it has when the
+// heap cannot give the step rule's one: the elements are gone all the same, and that is no
+// error. With GrowStep 0 it is exactly an array list. The block is still one of at most
+// 65,535 bytes.
 //
 //   VirtualListObjectType List;
 //   List.Init(0, 64, sizeof(Long));   // capacity 64, growing by 64

@@ -13,11 +13,12 @@
 // of the stream (a text's, its lines) no more than asked for, placed as the container
 // places them (in order, at the front, by key, or, for the hash table, each key once),
 // loading stops short only where the container cannot take another or the stream ends, the
-// error flag is set exactly when it took fewer elements than the count, the stream ended
-// inside the count, or a text's last line taken ran into the end of the stream without its
-// line end (a hash table may also refuse a key read twice), the stream is left right after
-// the last element taken (or at its end, when it ended inside the next one), and every
-// linked structure is consistent.
+// error flag is set exactly when it took fewer elements than the count (for LoadItems, only
+// where the stream did not end between two elements), the stream ended inside the count, or
+// a text's last line taken ran into the end of the stream without its line end (a line end
+// cut after its CR is no part of the line; a hash table may also refuse a key read twice),
+// the stream is left right after the last element taken (or at its end, when it ended inside
+// the next one), and every linked structure is consistent.
 
 #include <algorithm>
 #include <cstddef>
@@ -95,6 +96,11 @@ std::vector<std::string> TextLines(const std::string& Bytes, std::size_t From,
       L.push_back(Window.substr(0, CR));
       P += CR + 2;
       Cut.push_back(false);
+    } else if (P + Window.size() == Bytes.size() && Window.size() <= 256 && Window.back() == '\r') {
+      // The stream ends on a CR after at most 255 characters: a line end cut before its LF.
+      L.push_back(Window.substr(0, Window.size() - 1));
+      P = Bytes.size();
+      Cut.push_back(true);
     } else {
       L.push_back(Window.substr(0, 255));
       P += L.back().size();
@@ -296,10 +302,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   if (Ready) {
     // A load short of its count, for want of room or of stream, or one whose stream ended
-    // inside the count or inside the last line taken, must never pass for a whole one.
+    // inside the count or inside the last line taken, must never pass for a whole one; a
+    // load of up to the caller's count may end where the stream ends between elements.
     const bool CountCut = ListForm && Bytes.size() < 2;
     const bool LineCut = K == Text && Read > 0 && CutOff[Read - 1];
-    const bool Short = Read < N || CountCut || LineCut;
+    const bool EndedBetween = !ListForm && (Read == 0 ? Start : EndOf[Read - 1]) == Bytes.size();
+    const bool Short = (Read < N && !EndedBetween) || CountCut || LineCut;
     Require(!Short || ContainerError, "a load that ends short of the stored form reports it");
     Require(Short || !ContainerError || K == Hash, "a whole load reports nothing");
   }

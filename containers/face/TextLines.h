@@ -3,8 +3,9 @@
 //
 // Like TypedView it is a layer on the text's own operations: a line goes in as the short
 // string the text's Add takes, and comes out as a copy of the element's characters. A line
-// longer than the 255 characters an element holds is refused, never cut: the change answers
-// false and sets ContainerError as a refused operation does, and the text is unchanged. The
+// longer than the 255 characters an element holds is refused, never cut, and so is one that
+// holds CR LF, which the text's stream form would split in two: the change answers false
+// and sets ContainerError as a refused operation does, and the text is unchanged. The
 // walk follows the links and hands out each line's characters in place (valid until that
 // line changes or goes, as NodeIterator describes). A view of a const text only reads.
 //
@@ -70,7 +71,8 @@ class TextLines {
   }
   bool Contains(std::string_view Line) const { return IndexOf(Line) != 0; }
 
-  // Changes, answering as TypedView's do; a line over 255 characters is refused.
+  // Changes, answering as TypedView's do; a line over 255 characters or holding CR LF is
+  // refused.
   [[nodiscard]] bool Add(std::string_view Line) requires Changing {
     return Run(Line, [&](const ShortString& S) { Seen->Add(&S); });
   }
@@ -109,7 +111,8 @@ class TextLines {
   template <class Operation>
   bool Run(std::string_view Line, Operation&& Change) {
     if (Seen == nullptr) return false;
-    if (Line.size() > ShortString::MaxLength) {
+    // A line holding CR LF would be stored as two lines: no stored form keeps it.
+    if (Line.size() > ShortString::MaxLength || Line.find("\r\n") != std::string_view::npos) {
       Seen->Error();
       return false;
     }

@@ -2,6 +2,9 @@
 // WholeStream: storing and loading a collection with an answer that says whether the whole
 // of it went to the stream or came from it.
 //
+// A text holding a line with CR LF in it, which its stream form cannot keep, is not stored:
+// StoreWhole answers false, records the text's Error and writes nothing.
+//
 // Both run the collection's own Store or Load constructor, through a CheckedStream in front
 // of the caller's stream, so the bytes are exactly those of the raw operations and the error
 // flags are as those leave them. StoreWhole is true when no write was refused and the
@@ -30,6 +33,13 @@ namespace toolbox {
 template <class C>
 requires std::derived_from<C, CollectionObjectType>
 [[nodiscard]] bool StoreWhole(C& Collection, StreamObjectType& S) {
+  // A text line holding CR LF would come back as two lines: nothing is written, and the
+  // refusal is the text's Error.
+  if (const auto* Text = dynamic_cast<const TextObjectType*>(&Collection);
+      Text != nullptr && Text->HoldsLineEnd()) {
+    Collection.Error();
+    return false;
+  }
   CheckedStream Checked;
   if (!Checked.Init(&S)) return false;
   const bool Clean = Succeeded([&] { Collection.Store(&Checked); });

@@ -12,6 +12,7 @@
 #include "containers/NodeObjectType.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
+#include "containers/StringNodeObjectType.h"
 #include "containers/StructureObjectType.h"
 #include "containers/TextObjectType.h"
 #include "containers/internal/FastPath.h"
@@ -86,6 +87,13 @@ class SavedBytes {
   bool OnHeap = false;
   Byte* Data = nullptr;
 };
+
+// Whether Node holds what SetData was given. A string node cannot be refused its string and
+// keeps the empty one as no data, as Add makes it; any other node left without data was
+// refused its bytes.
+inline bool HoldsWhatWasSet(const NodeObjectType* Node) {
+  return Node->HasData() || dynamic_cast<const StringNodeObjectType*>(Node) != nullptr;
+}
 
 }  // namespace
 

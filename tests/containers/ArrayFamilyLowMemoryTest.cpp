@@ -128,7 +128,8 @@ TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_grow_refuses_the_add
 }
 
 // After a Delete the block shrinks to the step rule's capacity through a new, smaller block:
-// without room for it the element is still gone and the list keeps its larger block.
+// without room for it the element is still gone and the list keeps its larger block, which
+// is no error, since the Delete was made.
 TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_shrink_keeps_its_block) {
   Step(
       [] {
@@ -144,9 +145,10 @@ TEST_F(ArrayFamilyLowMemoryTest, a_virtual_list_that_cannot_shrink_keeps_its_blo
         for (int I = 0; I < 3; ++I) O.L.Delete(1);
       },
       [](auto& O) {
-        if (Numbers(O.L) != std::vector<std::uint64_t>{4, 5, 6}) return Outcome::Wrong;
-        if (!ContainerError && O.L.Capacity() < O.CapacityBefore) return Outcome::Full;
-        return ContainerError && O.L.Capacity() >= 4 ? Outcome::Stopped : Outcome::Wrong;
+        if (Numbers(O.L) != std::vector<std::uint64_t>{4, 5, 6} || ContainerError)
+          return Outcome::Wrong;
+        if (O.L.Capacity() < O.CapacityBefore) return Outcome::Full;
+        return O.L.Capacity() >= 4 ? Outcome::Stopped : Outcome::Wrong;
       });
 }
 

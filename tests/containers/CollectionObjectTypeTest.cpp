@@ -9,7 +9,10 @@
 #include <random>
 
 #include "containers/ArrayListObjectType.h"
+#include "containers/HashTableObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/QueueObjectType.h"
+#include "containers/StructureObjectType.h"
 #include "core/MemoryFunctions.h"
 #include "tests/containers/ContainerTest.h"
 
@@ -397,6 +400,82 @@ TEST_F(CollectionTest, load_items_adds_only_elements_the_stream_delivers_whole) 
   EXPECT_EQ(std::memcmp(L.GetPointer(2), "bb", 2), 0);
   S.Done();
   L.Done();
+}
+
+// A load of up to the caller's count ends without error where the stream ends between
+// elements, on every kind; ending inside one is an error. The stored form's own count is
+// owed in full: a stream that ends before it is cut short.
+TEST_F(CollectionTest, load_items_with_the_callers_count_ends_cleanly_at_the_streams_end) {
+  struct Case {
+    const char* Name;
+    std::size_t Bytes;  // of the stream, 8 to an element
+    Word Asked;
+    Word Loaded;
+    bool Error;
+  };
+  const Case Cases[] = {
+      {"ends at a boundary before the count", 32, 10, 4, false},
+      {"ends at a boundary with the count", 32, 4, 4, false},
+      {"the count first", 32, 2, 2, false},
+      {"an empty stream", 0, 3, 0, false},
+      {"ends inside an element", 36, 10, 4, true},
+      {"ends inside the first element", 5, 10, 0, true},
+  };
+  const auto Run = [&](auto& C, const Case& K, bool Stored) {
+    std::string Bytes;
+    if (Stored) Bytes += std::string{static_cast<char>(K.Asked), '\0'};
+    for (std::size_t I = 0; I < K.Bytes; ++I) Bytes += static_cast<char>(I % 8 == 7 ? I : 0);
+    MemoryStream S;
+    S.InitWith(Bytes);
+    ContainerError = false;
+    if (Stored) {
+      C.LoadItemList(&S);
+    } else {
+      C.LoadItems(&S, K.Asked);
+    }
+    EXPECT_EQ(C.Count(), K.Loaded);
+    // The stored count is owed whole, the caller's only up to the stream's end.
+    EXPECT_EQ(ContainerError, K.Error || (Stored && K.Loaded < K.Asked));
+    EXPECT_EQ(S.GetPos(),
+              static_cast<Long>(std::min<std::size_t>(K.Bytes, K.Asked * 8u) + (Stored ? 2 : 0)));
+    S.Done();
+    C.Done();
+  };
+  const auto Each = [&](auto Made) {
+    for (const bool Stored : {false, true}) {
+      for (const Case& K : Cases) {
+        SCOPED_TRACE(testing::Message() << K.Name << (Stored ? ", stored count" : ""));
+        auto C = Made();
+        Run(*C, K, Stored);
+      }
+    }
+  };
+  Each([] {
+    auto C = std::make_unique<ArrayListObjectType>();
+    EXPECT_TRUE(C->Init(16, 8));
+    return C;
+  });
+  Each([] {
+    auto C = std::make_unique<PointerListObjectType>();
+    EXPECT_TRUE(C->Init(16, 0, 8));
+    return C;
+  });
+  Each([] {
+    auto C = std::make_unique<HashTableObjectType>();
+    EXPECT_TRUE(C->Init(17, 0, 8));
+    return C;
+  });
+  Each([] {
+    auto C = std::make_unique<StructureObjectType>();
+    EXPECT_TRUE(C->Init(8));
+    return C;
+  });
+  Each([] {
+    auto C = std::make_unique<QueueObjectType>();
+    EXPECT_TRUE(C->Init(8));
+    return C;
+  });
+  EXPECT_EQ(Heap().Blocks(), 0u);
 }
 
 TEST_F(CollectionTest, load_item_list_reads_the_count_then_stops_where_room_or_stream_ends) {

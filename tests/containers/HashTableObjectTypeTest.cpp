@@ -996,14 +996,23 @@ TEST_F(HashTableTest, resize_rehash_and_the_step_rule_with_the_heap_stepped_lose
       C.Act(T);
       NoLimit();
       const std::string At = std::string(C.Name) + " with room " + std::to_string(Room);
-      if (!ContainerError) {
+      // The removal is made in every room, so it answers no error: the step rule's table
+      // behind it is taken when the heap can give it, and otherwise the table keeps its own.
+      const bool Kept = C.Step != 0 && T.Capacity() == C.Capacity;
+      if (C.Step != 0) {
+        EXPECT_FALSE(ContainerError) << At;
+      }
+      if (Kept) {
+        EXPECT_FALSE(SawDone) << At << ": a larger room kept the old table";
+        EXPECT_EQ(Keys(T), Expected) << At;
+      } else if (!ContainerError) {
         SawDone = true;
         EXPECT_EQ(T.Capacity(), C.CapacityAfter) << At;
         for (std::size_t I = 0; I < All.size(); ++I)
           EXPECT_EQ(T.IndexOf(All[I].data()) == 0, I == 0 || (C.Step != 0 && I == 1)) << At;
         for (Word I = 1; I <= T.Capacity(); ++I) EXPECT_FALSE(T.IsRemoved(I)) << At;
       } else {
-        // The remove itself is done; the resize behind it is refused as a whole.
+        // The resize or rehash is refused as a whole.
         EXPECT_EQ(T.Capacity(), C.Capacity) << At;
         EXPECT_EQ(Keys(T), Expected) << At;
       }

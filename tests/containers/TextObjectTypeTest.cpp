@@ -255,8 +255,9 @@ TEST_F(TextTest, the_streams_own_read_line_is_not_what_reads_the_lines) {
   S.Done();
 }
 
-// A load that ends before the count, or on a line the stream ends inside, keeps the lines it
-// read and records the error: a stream cut short never passes for a whole one.
+// A load of up to the caller's count keeps the lines it read; it records the error only for
+// a line the stream ends inside, so that a cut line never passes for a whole one. A stream
+// that ends after a line's CR LF ends the load without one.
 TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stream_ends) {
   struct Case {
     const char* Name;
@@ -264,17 +265,21 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
     Word Count;
     LineList Lines;
     std::size_t Left;  // bytes not read
-    bool Short;        // the stream ended before the count, or inside the last line read
+    bool Short;        // the stream ended inside the last line read
   };
   const Case Cases[] = {
       {"count reached first", "a\r\nb\r\nc\r\n", 2, {"a", "b"}, 3, false},
       {"count reached at the end of the stream", "a\r\nb\r\n", 2, {"a", "b"}, 0, false},
-      {"stream ends first", "a\r\nb\r\n", 5, {"a", "b"}, 0, true},
+      {"stream ends first", "a\r\nb\r\n", 5, {"a", "b"}, 0, false},
       {"a last line without its line end", "a\r\nlast", 5, {"a", "last"}, 0, true},
-      {"a last line without its line end, the count reached", "a\r\nlast", 2, {"a", "last"}, 0,
+      {"a last line without its line end, the count reached",
+       "a\r\nlast",
+       2,
+       {"a", "last"},
+       0,
        true},
-      {"a last line without its LF", "a\r\nb\r", 2, {"a", "b\r"}, 0, true},
-      {"an empty stream", "", 3, {}, 0, true},
+      {"a last line without its LF", "a\r\nb\r", 2, {"a", "b"}, 0, true},
+      {"an empty stream", "", 3, {}, 0, false},
       {"an empty stream, count 0", "", 0, {}, 0, false},
       {"empty lines", "\r\n\r\n", 2, {"", ""}, 0, false},
       {"a line longer than 255 goes on in the next element",
@@ -283,8 +288,12 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
        {std::string(255, 'x'), std::string(45, 'x'), "y"},
        0,
        false},
-      {"a line of 255 and its line end", std::string(255, 'x') + "\r\n", 1,
-       {std::string(255, 'x')}, 0, false},
+      {"a line of 255 and its line end",
+       std::string(255, 'x') + "\r\n",
+       1,
+       {std::string(255, 'x')},
+       0,
+       false},
       {"a line of 256 without its line end",
        std::string(256, 'x'),
        3,
@@ -307,6 +316,59 @@ TEST_F(TextTest, load_items_reads_lines_as_they_come_until_the_count_or_the_stre
     S.Done();
     T.Done();
   }
+}
+
+// A stored text cut right after the CR of a line end: the lines stored before the cut come
+// back as they were, the line end's CR in none of them, and the load records the error. The
+// lengths are those around the window a line is read through.
+TEST_F(TextTest, a_stored_form_cut_between_a_line_ends_cr_and_lf_keeps_the_stored_lines) {
+  struct Case {
+    const char* Name;
+    LineList Stored;
+    std::size_t CutAfter;  // the line whose line end loses its LF, and everything after it
+  };
+  const Case Cases[] = {
+      {"a line of 3", {"abc"}, 0},
+      {"a line of 254", {std::string(254, 'b')}, 0},
+      {"a line of 255", {std::string(255, 'c')}, 0},
+      {"a line of 255 followed by another", {std::string(255, 'c'), "next"}, 0},
+      {"a last line of 255 after another", {"first", std::string(255, 'e')}, 1},
+      {"a line of 254 ending in its own CR", {std::string(253, 'd') + "\r", "next"}, 0},
+      {"a line of 255 ending in its own CR", {std::string(254, 'd') + "\r"}, 0},
+      {"an empty line", {"", "x"}, 0},
+      {"the second of three", {"one", "two", "three"}, 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::string Form = StoredForm(C.Stored);
+    std::size_t End = 2 + 9 + 2;
+    for (std::size_t I = 0; I <= C.CutAfter; ++I) End += C.Stored[I].size() + 2;
+    Form.resize(End - 1);
+    ASSERT_EQ(Form.back(), '\r');
+    const LineList Kept(C.Stored.begin(), C.Stored.begin() + long(C.CutAfter + 1));
+
+    ContainerError = false;
+    MemoryStream S;
+    S.InitWith(Form);
+    TextObjectType Back;
+    ASSERT_TRUE(Back.Load(&S));
+    EXPECT_EQ(Lines(Back), Kept);
+    EXPECT_TRUE(ContainerError);
+    EXPECT_TRUE(S.IsEOF());
+    Back.Done();
+
+    // The caller's count, as many lines as were stored: the same lines, the same error.
+    ContainerError = false;
+    S.Seek(2 + 9 + 2);
+    TextObjectType Items;
+    ASSERT_TRUE(Items.Init());
+    Items.LoadItems(&S, static_cast<Word>(C.Stored.size()));
+    EXPECT_EQ(Lines(Items), Kept);
+    EXPECT_TRUE(ContainerError);
+    Items.Done();
+    S.Done();
+  }
+  EXPECT_EQ(Heap().Blocks(), 0u);
 }
 
 TEST_F(TextTest, a_string_holding_crlf_comes_back_as_two_lines_and_the_count_runs_out_first) {

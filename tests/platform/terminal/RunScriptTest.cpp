@@ -126,7 +126,10 @@ class Scratch {
     std::string Command = "cd " + Quoted(Dir.string()) +
                           " && env PATH=" + Quoted((Dir / "bin").string()) + ":\"$PATH\" " +
                           Environment + " " + Quoted((ScriptsDir / Script).string());
-    for (const auto& A : Args) Command += " " + Quoted(A);
+    for (const auto& A : Args) {
+      Command += ' ';
+      Command += Quoted(A);
+    }
     Command += " </dev/null >out.txt 2>err.txt";
     const int Raw = std::system(Command.c_str());
     Result R;
