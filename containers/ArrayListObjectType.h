@@ -181,12 +181,12 @@ using ArrayListGetTypes =
     ExactTypes<ArrayListObjectType, VirtualListObjectType, PriorityQueueListObjectType>;
 
 inline void ArrayListObjectType::Add(const void* Data) {
-  if (ExactTypes<ArrayListObjectType>::Holds(*this) && AddAtEnd(Data)) return;
+  if (IsOneOf<ArrayListObjectType>(*this) && AddAtEnd(Data)) return;
   AddThroughTable(Data);
 }
 
 inline void ArrayListObjectType::GetItem(Word Index, void* Dest) const {
-  if (ExactTypes<ArrayListObjectType>::Holds(*this) && GetLive(Index, Dest)) return;
+  if (IsOneOf<ArrayListObjectType>(*this) && GetLive(Index, Dest)) return;
   GetItemThroughTable(Index, Dest);
 }
 

@@ -17,16 +17,17 @@ namespace toolbox {
 
 namespace detail {
 
-// The full comparison, for a type_info object whose address none of Types has.
+// The full comparison, for a type_info object whose address none of Types has: kept out of
+// line, so a fast path's test stays small enough to inline where it is asked.
 template <class... Types>
-bool HasTypeNamed(const std::type_info& Exact) {
+[[gnu::noinline]] bool HasTypeNamed(const std::type_info& Exact) {
   return ((Exact == typeid(Types)) || ...);
 }
 
 }  // namespace detail
 
 template <class... Types, class Object>
-[[gnu::always_inline]] inline bool IsOneOf(const Object& O) {
+bool IsOneOf(const Object& O) {
   const std::type_info& Exact = typeid(O);
   if (((&Exact == &typeid(Types)) || ...)) return true;
   return detail::HasTypeNamed<Types...>(Exact);
@@ -34,15 +35,16 @@ template <class... Types, class Object>
 
 // The same for the object P points to; typeid checks P itself (std::bad_typeid for null).
 template <class... Types, class Object>
-[[gnu::always_inline]] inline bool IsOneOf(const Object* P) {
+bool IsOneOf(const Object* P) {
   const std::type_info& Exact = typeid(*P);
   if (((&Exact == &typeid(Types)) || ...)) return true;
-  return detail::HasTypeNamed<Types...>(Exact);
+  return ((Exact == typeid(Types)) || ...);
 }
 
 template <class T, class Object>
-[[gnu::always_inline]] inline bool IsExactly(const Object& O) {
-  return IsOneOf<T>(O);
+bool IsExactly(const Object& O) {
+  const std::type_info& Exact = typeid(O);
+  return &Exact == &typeid(T) || Exact == typeid(T);
 }
 
 // As IsExactly, where the object is most often one of Others, the toolbox's own neighbours
@@ -53,11 +55,15 @@ template <class T, class... Others, class Object>
   const std::type_info& Exact = typeid(*P);
   if (&Exact == &typeid(T)) return true;
   if (((&Exact == &typeid(Others)) || ...)) return false;
-  return Exact == typeid(T);
+  return detail::HasTypeNamed<T>(Exact);
 }
 
 // The exact type of O is T by its type_info object's address alone: no answers no where a
 // platform keeps copies of type_info, for a path that may always take the general way.
+template <class T, class Object>
+[[gnu::always_inline]] inline bool HasTypeInfoOf(const Object& O) {
+  return &typeid(O) == &typeid(T);
+}
 template <class T, class Object>
 [[gnu::always_inline]] inline bool HasTypeInfoOf(const Object* P) {
   return &typeid(*P) == &typeid(T);
@@ -69,7 +75,7 @@ template <class T, class Object>
 template <class... Types>
 struct ExactTypes {
   template <class Object>
-  [[gnu::always_inline]] static bool Holds(const Object& O) {
+  static bool Holds(const Object& O) {
     return IsOneOf<Types...>(O);
   }
 };

@@ -180,7 +180,7 @@ struct KeepsSlots {
   // (or unsafe) when a type gains an override.
   // O is an object or a pointer to one.
   template <class... Candidates, class Object>
-  [[gnu::always_inline]] static bool Among(const Object& O) {
+  static bool Among(const Object& O) {
     static_assert((In<Candidates> && ...),
                   "a candidate of this fast path overrides a slot the path skips: take it off "
                   "the list, or give it a path of its own");

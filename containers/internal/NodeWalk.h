@@ -25,12 +25,14 @@ inline bool IsPlainNode(const NodeObjectType* N) {
 }
 
 // Whether N's exact type is one of the toolbox's own nodes, each of which keeps
-// NodeObjectType's Slots. A walk over memory nodes, the commonest, is settled by the first
-// type_info address it compares.
+// NodeObjectType's Slots (Among checks that of each). A walk over memory nodes, the
+// commonest, is settled by that type_info object's address inline, and only another node
+// pays for the rest of the decision.
 template <class... Slots>
 [[gnu::always_inline]] inline bool NodeKeeps(const NodeObjectType* N) {
   using Keeps = KeepsSlots<NodeObjectType, Slots...>;
-  return Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(N);
+  return HasTypeInfoOf<MemoryNodeObjectType>(N) ||
+         Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(N);
 }
 
 // N is exactly a memory node, which keeps what it declares. The toolbox's other nodes are
@@ -63,7 +65,7 @@ class MemoryRun {
   bool On() const { return Memory != nullptr; }
   // N, valid or null, is an element and exactly a memory node. Only when On.
   [[gnu::always_inline]] bool Holds(const NodeObjectType* N) const {
-    return N != nullptr && N->TypeLink() == Memory && HasTypeInfoOf<MemoryNodeObjectType>(N);
+    return N != nullptr && N->TypeLink() == Memory && HasTypeInfoOf<MemoryNodeObjectType>(*N);
   }
   // A link as NextLink and PrevLink give it: the node when it is valid, else null. Only when On.
   [[gnu::always_inline]] NodeObjectType* Valid(NodeObjectType* Link) const {
