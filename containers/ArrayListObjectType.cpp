@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "containers/ElementOrder.h"
+#include "containers/VirtualListObjectType.h"
 #include "containers/internal/ArraySlots.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/ElementSort.h"
-#include "containers/VirtualListObjectType.h"
 #include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "containers/ElementOrder.h"
-#include "containers/internal/ElementScratch.h"
 #include "containers/IteratorObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/internal/ElementScratch.h"
 #include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "containers/internal/FastPath.h"
 #include "containers/NodeObjectType.h"
-#include "containers/internal/NodeWalk.h"
 #include "containers/TextObjectType.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/NodeWalk.h"
 
 namespace toolbox {
 
@@ -15,7 +15,7 @@ namespace {
 template <class... Slots>
 bool OwnListKeeps(const LinkedListObjectType& L) {
   return KeepsSlots<LinkedListObjectType, Slots...>::template Among<LinkedListObjectType,
-                                                                   TextObjectType>(L);
+                                                                    TextObjectType>(L);
 }
 
 }  // namespace

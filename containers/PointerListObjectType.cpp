@@ -16,9 +16,9 @@ const TypeDescriptor PointerListObjectType::Descriptor =
 namespace {
 
 // The slots Add, GetItem and Clear call, which a list that keeps them lets them do directly.
-using AddSlots = KeepsSlots<PointerListObjectType, slot::CanModify, slot::IsReady,
-                            slot::AdjustCapacity, slot::IsOccupied, slot::GetPointer,
-                            slot::PutItem>;
+using AddSlots =
+    KeepsSlots<PointerListObjectType, slot::CanModify, slot::IsReady, slot::AdjustCapacity,
+               slot::IsOccupied, slot::GetPointer, slot::PutItem>;
 using GetSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPointer>;
 using ClearSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPointer>;
 
@@ -131,7 +131,6 @@ void* PointerListObjectType::NewItem() {
   if (ItemDataSize == 0 || platform::PcHeap().MaxAvail() < ItemDataSize) return nullptr;
   return platform::PcHeap().Allocate(ItemDataSize);
 }
-
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) const {
   if (GetSlots::Among<PointerListObjectType>(*this)) {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "containers/internal/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
+#include "containers/internal/FastPath.h"
 #include "containers/internal/NodeWalk.h"
 #include "io/StreamObjectType.h"
 

@@ -238,5 +238,4 @@ void StructureObjectType::SetKeyRange(Word First, Word Last) {
 
 void StructureObjectType::ResetKeyRange() { SetKeyRange(1, GetSize(0)); }
 
-
 }  // namespace toolbox

@@ -9,21 +9,20 @@
 #include <typeinfo>
 
 #include "containers/ElementOrder.h"
-#include "containers/internal/ElementScratch.h"
-#include "containers/internal/FastPath.h"
 #include "containers/LinkedListObjectType.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
-#include "containers/internal/NodeWalk.h"
-#include "containers/internal/StructureSteps.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
-#include "containers/internal/StreamWords.h"
 #include "containers/StringNodeObjectType.h"
 #include "containers/TextObjectType.h"
+#include "containers/internal/ElementScratch.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/NodeWalk.h"
+#include "containers/internal/StreamWords.h"
+#include "containers/internal/StructureSteps.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
-
 
 namespace toolbox {
 
@@ -523,7 +522,8 @@ Word StructureObjectType::Capacity() const {
     Sum += (P->HasData() ? P->GetSize() : 0) + NodeCost;
   const std::uint64_t Average = N == 0 ? 0 : Sum / N;
   if (Average == 0) return 0;
-  return static_cast<Word>(std::min<std::uint64_t>(platform::PcHeap().MemAvail() / Average, 0xFFFF));
+  return static_cast<Word>(
+      std::min<std::uint64_t>(platform::PcHeap().MemAvail() / Average, 0xFFFF));
 }
 
 bool StructureObjectType::IsEmpty() const {

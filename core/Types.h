@@ -8,10 +8,10 @@
 namespace toolbox {
 
 using platform::Byte;      // unsigned 8-bit
-using platform::Word;      // unsigned 16-bit
 using platform::Integer;   // signed 16-bit
 using platform::Long;      // signed 32-bit
 using platform::ShortInt;  // signed 8-bit
+using platform::Word;      // unsigned 16-bit
 
 // The room an address takes in an object: 8 bytes, 8-aligned, on every host. Each address an
 // object type holds is declared in an anonymous union of this alignment,

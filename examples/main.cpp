@@ -31,5 +31,6 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  return TerminalMain("screendemo", Help, argc, argv, [] { return ScreenDemoProgram(std::chrono::milliseconds(40)); });
+  return TerminalMain("screendemo", Help, argc, argv,
+                      [] { return ScreenDemoProgram(std::chrono::milliseconds(40)); });
 }

@@ -55,8 +55,8 @@ std::vector<Byte> Stored(const RegistrationRecordType& Rec, ObjectType* P, bool&
 void CutShort(const RegistrationRecordType& Rec, ObjectType* P, const std::vector<Byte>& First) {
   if (P == nullptr) return;
   const bool SizedByLength = dynamic_cast<PointerListObjectType*>(P) != nullptr;
-  const std::size_t Count = First.size() >= 6 ? std::size_t{First[4]} | std::size_t{First[5]} << 8
-                                              : 0;
+  const std::size_t Count =
+      First.size() >= 6 ? std::size_t{First[4]} | std::size_t{First[5]} << 8 : 0;
   std::vector<std::size_t> Cuts;
   for (std::size_t L = 0; L < First.size() && L < 40; ++L) Cuts.push_back(L);
   for (std::size_t Back = 1; Back <= 3 && Back <= First.size(); ++Back)

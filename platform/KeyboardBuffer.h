@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "platform/Types.h"
 #include "platform/Registers.h"
+#include "platform/Types.h"
 
 namespace toolbox::platform {
 

@@ -126,7 +126,6 @@ Console& PcConsole() { return Current().Console(); }
 Heap& PcHeap() { return Current().Heap(); }
 void Sound(Word Hz) { Current().Sound(Hz); }
 
-
 UseMachine::UseMachine(Machine& M) : Previous(CurrentMachine) { CurrentMachine = &M; }
 
 UseMachine::~UseMachine() { CurrentMachine = Previous; }

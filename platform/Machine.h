@@ -19,7 +19,6 @@
 #include <span>
 #include <string>
 
-#include "platform/Types.h"
 #include "platform/Console.h"
 #include "platform/FrontEnd.h"
 #include "platform/Heap.h"
@@ -27,6 +26,7 @@
 #include "platform/MouseDriver.h"
 #include "platform/Pc.h"
 #include "platform/Registers.h"
+#include "platform/Types.h"
 
 namespace toolbox::platform {
 

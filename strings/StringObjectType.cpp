@@ -118,7 +118,8 @@ void StringObjectType::SetText(const ShortString& S) {
     std::memmove(const_cast<ShortString*>(Text), S.Bytes().data(), Size);
     return;
   }
-  if (Text != nullptr) platform::PcHeap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
+  if (Text != nullptr)
+    platform::PcHeap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
   Text = nullptr;
   if (S.IsEmpty()) return;
   void* Storage = platform::PcHeap().Allocate(Size);

@@ -16,13 +16,13 @@
 // reference to that layer's start-up at link time.
 
 #include "containers/ContainersUnit.h"
-#include "toolbox/InstanceSizes.h"
 #include "core/ObjectCoreUnit.h"
 #include "core/Types.h"
 #include "input/InputUnits.h"
 #include "io/StreamsUnit.h"
 #include "screen/ScreenUnit.h"
 #include "strings/StringsUnit.h"
+#include "toolbox/InstanceSizes.h"
 
 namespace toolbox {
 

@@ -79,8 +79,7 @@ inline void CheckIteratorUse([[maybe_unused]] bool Holds) noexcept {
 }
 
 template <class T>
-class ArrayIterator
-    : public IteratorFacade<ArrayIterator<T>, std::contiguous_iterator_tag, T> {
+class ArrayIterator : public IteratorFacade<ArrayIterator<T>, std::contiguous_iterator_tag, T> {
   friend IteratorFacade<ArrayIterator<T>, std::contiguous_iterator_tag, T>;
 
  public:
@@ -186,8 +185,7 @@ class NodeIterator : public IteratorFacade<NodeIterator<T, Read>, std::bidirecti
 };
 
 template <class T>
-class PositionIterator
-    : public IteratorFacade<PositionIterator<T>, std::forward_iterator_tag, T> {
+class PositionIterator : public IteratorFacade<PositionIterator<T>, std::forward_iterator_tag, T> {
   friend IteratorFacade<PositionIterator<T>, std::forward_iterator_tag, T>;
 
  public:

@@ -44,7 +44,8 @@ struct ElementTypeOf<std::contiguous_iterator_tag, T> {
 
 template <class Derived, class Category, class T, class Reference = const T&>
 class IteratorFacade : public detail::ElementTypeOf<Category, T> {
-  static constexpr bool Bidirectional = std::derived_from<Category, std::bidirectional_iterator_tag>;
+  static constexpr bool Bidirectional =
+      std::derived_from<Category, std::bidirectional_iterator_tag>;
   static constexpr bool RandomAccess = std::derived_from<Category, std::random_access_iterator_tag>;
   static constexpr bool Contiguous = std::derived_from<Category, std::contiguous_iterator_tag>;
 
@@ -87,34 +88,35 @@ class IteratorFacade : public detail::ElementTypeOf<Category, T> {
     Self().Decrement();
     return Was;
   }
-  Derived& operator+=(difference_type N) noexcept(noexcept(Core().Advance(N)))
-    requires RandomAccess {
+  Derived& operator+=(difference_type N) noexcept(noexcept(Core().Advance(N))) requires
+      RandomAccess {
     Self().Advance(N);
     return Self();
   }
-  Derived& operator-=(difference_type N) noexcept(noexcept(Core().Advance(N)))
-    requires RandomAccess {
+  Derived& operator-=(difference_type N) noexcept(noexcept(Core().Advance(N))) requires
+      RandomAccess {
     Self().Advance(-N);
     return Self();
   }
 
-  friend Derived operator+(Derived I, difference_type N) noexcept(noexcept(I += N))
-    requires RandomAccess {
+  friend Derived operator+(Derived I,
+                           difference_type N) noexcept(noexcept(I += N)) requires RandomAccess {
     return I += N;
   }
-  friend Derived operator+(difference_type N, Derived I) noexcept(noexcept(I += N))
-    requires RandomAccess {
+  friend Derived operator+(difference_type N,
+                           Derived I) noexcept(noexcept(I += N)) requires RandomAccess {
     return I += N;
   }
-  friend Derived operator-(Derived I, difference_type N) noexcept(noexcept(I -= N))
-    requires RandomAccess {
+  friend Derived operator-(Derived I,
+                           difference_type N) noexcept(noexcept(I -= N)) requires RandomAccess {
     return I -= N;
   }
   friend difference_type operator-(const Derived& A, const Derived& B) noexcept(
       noexcept(IteratorFacade::DistanceOf(A, B))) requires RandomAccess {
     return IteratorFacade::DistanceOf(A, B);
   }
-  friend bool operator==(const Derived& A, const Derived& B) noexcept(noexcept(IteratorFacade::EqualsOf(A, B))) {
+  friend bool operator==(const Derived& A,
+                         const Derived& B) noexcept(noexcept(IteratorFacade::EqualsOf(A, B))) {
     return IteratorFacade::EqualsOf(A, B);
   }
   friend std::strong_ordering operator<=>(const Derived& A, const Derived& B) noexcept(
@@ -128,8 +130,8 @@ class IteratorFacade : public detail::ElementTypeOf<Category, T> {
   static bool EqualsOf(const Derived& A, const Derived& B) noexcept(noexcept(A.Equals(B))) {
     return A.Equals(B);
   }
-  static difference_type DistanceOf(const Derived& A, const Derived& B) noexcept(
-      noexcept(A.Distance(B))) {
+  static difference_type DistanceOf(const Derived& A,
+                                    const Derived& B) noexcept(noexcept(A.Distance(B))) {
     return A.Distance(B);
   }
   // For the noexcept of the operators: the core, unevaluated.

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "containers/TextObjectType.h"
 #include "containers/face/ContainerOutcome.h"
 #include "containers/face/ElementIterators.h"
-#include "containers/TextObjectType.h"
 #include "containers/face/WholeStream.h"
 
 namespace toolbox {

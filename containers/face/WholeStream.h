@@ -24,8 +24,8 @@
 #include <array>
 #include <concepts>
 
-#include "containers/face/ContainerOutcome.h"
 #include "containers/TextObjectType.h"
+#include "containers/face/ContainerOutcome.h"
 #include "io/CheckedStream.h"
 
 namespace toolbox {

@@ -20,8 +20,7 @@ struct ElementOrder;
 
 // Sorts N elements of Size bytes at Base, descending when Descending; Scratch holds N × Size
 // bytes.
-void MergeSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending,
-                       Byte* Scratch);
+void MergeSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending, Byte* Scratch);
 // The same, in place; Pivot holds Size bytes.
 void QuickSortElements(Byte* Base, std::size_t N, std::size_t Size, bool Descending, Byte* Pivot);
 

@@ -51,14 +51,14 @@ using DeclaringClass = typename DeclaringClassOf<Member>::Type;
 
 // One tag per slot that a fast path may skip. Owner<T> is the class that declares the slot
 // as T sees it; Of derives from T only to reach protected slots.
-#define TOOLBOX_SLOT_TAG(Name)                                   \
-  struct Name {                                                  \
-    template <class T>                                           \
-    struct Of : T {                                              \
-      using Owner = DeclaringClass<decltype(&Of::Name)>;         \
-    };                                                           \
-    template <class T>                                           \
-    using Owner = typename Of<T>::Owner;                         \
+#define TOOLBOX_SLOT_TAG(Name)                           \
+  struct Name {                                          \
+    template <class T>                                   \
+    struct Of : T {                                      \
+      using Owner = DeclaringClass<decltype(&Of::Name)>; \
+    };                                                   \
+    template <class T>                                   \
+    using Owner = typename Of<T>::Owner;                 \
   };
 
 namespace slot {

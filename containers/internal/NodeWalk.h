@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "containers/internal/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
 #include "containers/NodeObjectType.h"
 #include "containers/StringNodeObjectType.h"
 #include "containers/StructureObjectType.h"
+#include "containers/internal/FastPath.h"
 
 namespace toolbox {
 

@@ -20,8 +20,7 @@ bool PointerListObjectType::LoadStored(Self& List, StreamObjectType* S, Word New
   // A header the stream ends inside is a stored form cut short.
   if (!Whole) List.Error();
   if (StoredElementSize != ReferenceSize) return List.GiveUp();
-  if (!List.Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize))
-    return false;
+  if (!List.Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize)) return false;
   if (List.IsReady() && List.ItemDataSize > 0) {
     List.LoadItemList(S);
   } else {

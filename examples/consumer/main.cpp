@@ -4,15 +4,15 @@
 // over a window's copy of the screen, puts the screen back, and follows the scripted user's
 // mouse. It says what it found and answers 0 when all of it held.
 
-#include <toolbox/containers/face/TypedView.h>
+#include <toolbox/Program.h>
 #include <toolbox/containers/VirtualListObjectType.h>
+#include <toolbox/containers/face/TypedView.h>
 #include <toolbox/containers/face/WholeStream.h>
 #include <toolbox/core/DoneGuard.h>
 #include <toolbox/core/Owned.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
 #include <toolbox/platform/Machine.h>
-#include <toolbox/Program.h>
 #include <toolbox/platform/headless/HeadlessFrontEnd.h>
 #include <toolbox/screen/ScreenObjectType.h>
 #include <toolbox/screen/WindowObjectType.h>

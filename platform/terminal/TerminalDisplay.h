@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
 #include "platform/Machine.h"
 #include "platform/ScreenFrame.h"
+#include "platform/Types.h"
 
 namespace toolbox::platform {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Types.h"
 #include "platform/InputEvent.h"
+#include "platform/Types.h"
 
 namespace toolbox::platform {
 

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Types.h"
 #include "platform/InputEvent.h"
 #include "platform/PcKeys.h"
+#include "platform/Types.h"
 
 namespace toolbox::platform {
 

@@ -56,8 +56,8 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int Kind, int Button, int Buttons, double 
                                       double Width, double Height) {
   using toolbox::platform::Front;
   if (Front == nullptr || Kind < 0 || Kind > 4) return;
-  Front->Pointer(
-      {static_cast<toolbox::platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width, Height});
+  Front->Pointer({static_cast<toolbox::platform::WebPointer::Type>(Kind), Button, Buttons, X, Y,
+                  Width, Height});
 }
 
 // A key: its KeyboardEvent.key in web_text(), Held bit 0 Shift, 1 Ctrl, 2 Alt. 1 when it
@@ -67,7 +67,8 @@ EMSCRIPTEN_KEEPALIVE int web_key(int Held) {
   using toolbox::platform::Text;
   if (Front == nullptr) return 0;
   Text[sizeof Text - 1] = '\0';
-  const toolbox::platform::Word K = toolbox::platform::WebInput::Key(Text, {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
+  const toolbox::platform::Word K =
+      toolbox::platform::WebInput::Key(Text, {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
   if (K == 0) return 0;
   Front->Key(K);
   return 1;

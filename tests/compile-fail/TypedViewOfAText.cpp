@@ -1,6 +1,6 @@
 // A typed view of a text: its elements are strings of their own length, not 256 bytes.
-#include "containers/face/TextLines.h"
 #include "containers/TextObjectType.h"
+#include "containers/face/TextLines.h"
 #include "containers/face/TypedView.h"
 
 using namespace toolbox;

@@ -1,7 +1,7 @@
 // The text viewer on a file larger than the PC's memory, on the headless machine: how many of
 // its lines fit, the screen they give and the heap left are figures of the PC, not of the host.
-// The browser test loads the same file into the page (tests/platform/web/same-file.cjs) and must show
-// the same title and rows: both hold the figure SameFileLines.
+// The browser test loads the same file into the page (tests/platform/web/same-file.cjs) and must
+// show the same title and rows: both hold the figure SameFileLines.
 
 #include <unistd.h>
 

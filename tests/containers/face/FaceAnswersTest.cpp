@@ -8,9 +8,9 @@
 
 #include "containers/LinkedListObjectType.h"
 #include "containers/PointerListObjectType.h"
+#include "containers/VirtualListObjectType.h"
 #include "containers/face/TextLines.h"
 #include "containers/face/TypedView.h"
-#include "containers/VirtualListObjectType.h"
 #include "containers/face/WholeStream.h"
 #include "core/DoneGuard.h"
 #include "tests/LowMemory.h"

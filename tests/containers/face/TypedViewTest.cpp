@@ -13,8 +13,8 @@
 #include "containers/PointerListObjectType.h"
 #include "containers/QueueObjectType.h"
 #include "containers/StackObjectType.h"
-#include "containers/face/TypedView.h"
 #include "containers/VirtualListObjectType.h"
+#include "containers/face/TypedView.h"
 #include "core/DoneGuard.h"
 #include "tests/containers/ContainerTest.h"
 
