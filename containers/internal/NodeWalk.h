@@ -25,13 +25,13 @@ inline bool IsPlainNode(const NodeObjectType* N) {
 }
 
 // Whether N's exact type is one of the toolbox's own nodes, each of which keeps
-// NodeObjectType's Slots (Among checks that of each). A walk over memory nodes, the
-// commonest, is settled by that type_info object's address inline, and only another node
-// pays for the rest of the decision.
+// NodeObjectType's Slots (Among checks that of each). A walk over memory nodes or a text's
+// string nodes, the commonest, is settled by that type_info object's address inline, and
+// only another node pays for the rest of the decision.
 template <class... Slots>
 [[gnu::always_inline]] inline bool NodeKeeps(const NodeObjectType* N) {
   using Keeps = KeepsSlots<NodeObjectType, Slots...>;
-  return HasTypeInfoOf<MemoryNodeObjectType>(N) ||
+  return HasTypeInfoOf<MemoryNodeObjectType>(N) || HasTypeInfoOf<StringNodeObjectType>(N) ||
          Keeps::template Among<MemoryNodeObjectType, NodeObjectType, StringNodeObjectType>(N);
 }
 
