@@ -8,9 +8,9 @@
 
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
 #include "examples/ScreenDemo.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/web/WebPage.h"
 #include "toolbox/Program.h"
 

@@ -65,6 +65,7 @@ function(toolbox_install)
     COMPATIBILITY SameMinorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/${package}Config.cmake
     ${PROJECT_BINARY_DIR}/${package}ConfigVersion.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/ToolboxProgram.cmake
     DESTINATION ${config_dir})
 
   # pkg-config: the prefix is found from where the file is, so the installed tree can move.

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "containers/NodeObjectType.h"
-#include "examples/FileStreamObjectType.h"
 #include "examples/LineTextObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/Cp437.h"
 #include "platform/Pc.h"
 #include "platform/Registers.h"

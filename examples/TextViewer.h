@@ -12,7 +12,9 @@
 
 #include "toolbox/Program.h"
 
+namespace toolbox {
 class FileStreamObjectType;
+}  // namespace toolbox
 class LineTextObjectType;
 
 struct TextViewerTiming {

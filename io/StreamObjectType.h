@@ -4,9 +4,10 @@
 //
 // It builds text lines ending in CR LF, single characters, stream-to-stream copying and the
 // position tests on the operations a concrete stream supplies: Read, Write, Seek, GetSize,
-// LastCount, CanRead and CanWrite. The toolbox has no concrete stream; an application
-// derives one. The base type's Read, Write, CanRead, CanWrite and Reserved are run-time
-// error 211.
+// LastCount, CanRead and CanWrite. Two concrete streams come with the toolbox,
+// FileStreamObjectType over a host file and MemoryStreamObjectType over bytes of its own; an
+// application may derive others. The base type's Read, Write, CanRead, CanWrite and Reserved are
+// run-time error 211.
 //
 // What every concrete stream does: Read moves up to Count bytes from Position into Buf,
 // advances Position by the number moved and reports it through LastCount; Write puts Count
@@ -26,9 +27,11 @@ extern Word StreamCopyBufferSize;
 class StreamObjectType : public ObjectType {
  public:
   static const TypeDescriptor Descriptor;
-  // Whatever is neither read-only nor write-only allows both directions.
+  // The Mode values. Whatever is neither read-only nor write-only allows both directions;
+  // ReadWriteMode is the one the toolbox's own streams use for it.
   static constexpr Byte ReadOnlyMode = 0;
   static constexpr Byte WriteOnlyMode = 1;
+  static constexpr Byte ReadWriteMode = 2;
 
   // Installs the type link only; the concrete stream sets Position and Mode.
   bool Init() { return Create(); }

@@ -3,7 +3,8 @@
 # installed libraries' symbols read for any global name, every installed header compiled on
 # its own, examples/consumer built through
 # find_package(MouseTesterToolbox) and run, examples/consumer/containers (the containers
-# layer alone) built and run, a component the package has not asked for, and the first
+# layer alone) built and run, examples/consumer/program (toolbox_add_program) built and run
+# in a tmux pane, a component the package has not asked for, and the first
 # program built through pkg-config and run, with a project's own core/, screen/, ... of the
 # same file names searched first.
 #
@@ -16,7 +17,8 @@ case ${1-} in
 usage: scripts/check-consumer.sh [BUILD_DIRECTORY]
 Installs a built tree (build/release unless told) into a temporary prefix and uses it as
 another project would: every installed header compiled alone, examples/consumer through
-find_package, the containers layer alone, a component the package has not, and the first
+find_package, the containers layer alone, the README's own program run in a tmux pane, a
+component the package has not, and the first
 program through pkg-config beside a project's own headers of the same names.
 
   -h, --help  this text
@@ -55,11 +57,13 @@ echo "installed into a temporary prefix: $(find "$PREFIX/usr" -type f | wc -l) f
 # The installed libraries define no global name of the toolbox's: every symbol they define
 # for other objects to use is in namespace toolbox (its types' tables and guards as well),
 # an instantiation of the standard library's or one the compiler makes itself. Read from
-# the mangled names: toolbox:: is "N7toolbox", std:: "St" and its short forms.
+# the mangled names: toolbox:: is "N7toolbox", std:: "St" and its short forms. The
+# terminal's main of toolbox_add_program (MouseTesterToolbox::terminal_main) is main itself.
 libraries=$(find "$PREFIX/usr" -name 'libmousetester-toolbox-*.a')
 globals=$(nm -g --defined-only $libraries 2>/dev/null | awk 'NF >= 3 { print $3 }' | sort -u |
   grep -Ev '^_Z(T[VISTC]|G[VR]|T[HW]|T[hv][n0-9_]+)?Z?N[KVrRO]*(7toolbox|St|S[absiod])' |
-  grep -Ev '^_Z(T[VIS]|GV)?S[tabsiod]' | grep -Ev '^(DW\.ref\.|__|_GLOBAL_|\.L)' || true)
+  grep -Ev '^_Z(T[VIS]|GV)?S[tabsiod]' | grep -Ev '^(DW\.ref\.|__|_GLOBAL_|\.L)' |
+  grep -Ev '^main$' || true)
 if [ -n "$globals" ]; then
   echo "the installed libraries define global names (outside namespace toolbox):" >&2
   c++filt <<<"$globals" | sed 's/^/  /' >&2
@@ -94,6 +98,116 @@ for layer in input screen strings headless terminal; do
 done
 "$PREFIX/containers/containers-consumer"
 echo "containers-consumer links only: $linked"
+
+# The README's own program, one toolbox_add_program call: built for the terminal, linking
+# no container, and run on a pseudo-terminal (a tmux pane) as a user would: a click, its cell
+# shown, a key ending it, the terminal given back.
+# The README shows the program and its build file as they are here.
+for f in main.cpp CMakeLists.txt; do
+  awk -v first="$(head -n 1 "examples/consumer/program/$f")" '
+    !on && $0 == first { on = 1 } on && /^```$/ { exit } on { print }' README.md |
+    cmp -s - "examples/consumer/program/$f" ||
+    { echo "README's \"Your own program\" does not show examples/consumer/program/$f as it is" >&2; exit 1; }
+done
+quiet cmake -S examples/consumer/program -B "$PREFIX/program" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX/usr"
+quiet cmake --build "$PREFIX/program"
+linked=$(ninja -C "$PREFIX/program" -t commands hello | tail -n 1 |
+  grep -o 'libmousetester-toolbox-[a-z_]*' | sed 's/libmousetester-toolbox-//' | sort -u | tr '\n' ' ' | sed 's/ $//')
+case " $linked " in
+  *" containers "*) echo "hello links the containers layer: $linked" >&2; exit 1 ;;
+esac
+if nm -C "$PREFIX/program/hello" | grep -q 'CollectionObjectType'; then
+  echo "hello holds container code" >&2
+  exit 1
+fi
+echo "hello (toolbox_add_program) links only: $linked"
+if command -v tmux >/dev/null; then
+  (
+    unset TMUX
+    socket="toolbox-hello-$$"
+    tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+    trap 'tmx kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
+    fail() {
+      echo "hello in a pane: $*" >&2
+      tmx capture-pane -p -t hello >&2 2>/dev/null || true
+      exit 1
+    }
+    line() { tmx capture-pane -p -t hello | sed -n "${1}p"; }
+    flags() { tmx display-message -p -t hello '#{alternate_on} #{mouse_any_flag} #{cursor_flag}'; }
+    wait_line() {
+      for _ in $(seq 200); do
+        [[ $(line "$1") =~ $2 ]] && return 0
+        sleep 0.05
+      done
+      fail "line $1 never matched /$2/; it is '$(line "$1")'"
+    }
+    tmx new-session -d -s hello -x 90 -y 28 \
+      "stty -g > '$PREFIX/before'; '$PREFIX/program/hello'; echo \$? > '$PREFIX/status'; stty -g > '$PREFIX/after'; sleep 600"
+    wait_line 10 'Hello from a program of your own\.'
+    wait_line 12 'Click a cell; a key ends it\.'
+    [[ $(flags) == "1 1 0" ]] || fail "modes while running: '$(flags)'"
+    tmx send-keys -t hello -l "$(printf '\033[<0;31;13M')"
+    tmx send-keys -t hello -l "$(printf '\033[<0;31;13m')"
+    wait_line 12 'Last click: column 31, row 13'
+    tmx send-keys -t hello q
+    for _ in $(seq 200); do
+      [[ -s $PREFIX/status && -s $PREFIX/after ]] && break
+      sleep 0.05
+    done
+    [[ $(cat "$PREFIX/status" 2>/dev/null) == 0 ]] || fail "it did not end with status 0 on a key"
+    cmp -s "$PREFIX/before" "$PREFIX/after" || fail "stty settings not restored"
+    [[ $(flags) == "0 0 1" ]] || fail "modes after the end: '$(flags)', wanted normal screen, no mouse, cursor"
+  )
+  echo "hello in a pseudo-terminal: a click at column 31, row 13 shown, a key ended it, the terminal given back"
+else
+  echo "hello in a pseudo-terminal: skipped, tmux is not installed"
+fi
+
+# The same program for the web: the toolbox built and installed for Emscripten (the
+# web-install preset), the program's page made by the same toolbox_add_program call, linking
+# no container, and kept in build/web-consumer/hello/ for the browser test.
+if command -v em++ >/dev/null && [ -f /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake ]; then
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  quiet cmake --preset web-install -DCMAKE_INSTALL_PREFIX="$PREFIX/wasm"
+  quiet cmake --build --preset web-install -j "$jobs"
+  quiet emcmake cmake -S examples/consumer/program -B "$PREFIX/program-web" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$PREFIX/wasm"
+  quiet cmake --build "$PREFIX/program-web"
+  linked=$(ninja -C "$PREFIX/program-web" -t commands hello | tail -n 1 |
+    grep -o 'libmousetester-toolbox-[a-z_]*' | sed 's/libmousetester-toolbox-//' | sort -u | tr '\n' ' ' | sed 's/ $//')
+  case " $linked " in
+    *" containers "*) echo "hello's page links the containers layer: $linked" >&2; exit 1 ;;
+  esac
+  for f in index.html page.js glyphs.js pc.js pc.wasm; do
+    [ -s "$PREFIX/program-web/hello/$f" ] || { echo "hello's page has no $f" >&2; exit 1; }
+  done
+  grep -q '<title>hello</title>' "$PREFIX/program-web/hello/index.html" ||
+    { echo "hello's page is not titled hello" >&2; exit 1; }
+  # A program's own files (FILES) go into its page's module, by their names.
+  mkdir -p "$PREFIX/files"
+  cp examples/consumer/program/main.cpp "$PREFIX/files/"
+  note="a note of the program's own, $$"
+  echo "$note" > "$PREFIX/files/note.txt"
+  cat > "$PREFIX/files/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(WithFiles LANGUAGES CXX)
+find_package(MouseTesterToolbox 1.0 CONFIG REQUIRED)
+toolbox_add_program(noted SOURCES main.cpp LIBRARIES MouseTesterToolbox::screen FILES note.txt)
+CMAKE
+  quiet emcmake cmake -S "$PREFIX/files" -B "$PREFIX/files/build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$PREFIX/wasm"
+  quiet cmake --build "$PREFIX/files/build"
+  grep -aqF "$note" "$PREFIX/files/build/noted/pc.wasm" "$PREFIX/files/build/noted/pc.js" ||
+    { echo "the page of a program given FILES note.txt does not hold it" >&2; exit 1; }
+  rm -rf build/web-consumer
+  mkdir -p build/web-consumer
+  cp -r "$PREFIX/program-web/hello" build/web-consumer/
+  echo "hello's web page (toolbox_add_program, Emscripten install) in build/web-consumer/hello/: $(ls build/web-consumer/hello | tr '\n' ' ')links only: $linked; a program's FILES held in its module"
+else
+  rm -rf build/web-consumer
+  echo "hello's web page: skipped, Emscripten is not installed"
+fi
 
 # A required component the package does not have makes it not found, and says which.
 mkdir -p "$PREFIX/missing" "$PREFIX/optional"

@@ -280,7 +280,7 @@ build_and_test clang build/clang clang --preset clang
 rm -f build/plain/CMakeCache.txt
 build_and_test plain build/plain "" -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [[ " ${built[*]} " == *" release "* ]]; then
-  step consumer "no global name, every header alone, the package, containers alone, pkg-config" \
+  step consumer "no global name, every header alone, the package, containers alone, the README's program in a terminal and as a page, pkg-config" \
     env JOBS="$jobs" scripts/check-consumer.sh build/release
   step lint "clang-format and clang-tidy find nothing (scripts/lint.sh)" \
     env JOBS="$jobs" scripts/lint.sh

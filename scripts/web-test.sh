@@ -3,6 +3,8 @@
 # 127.0.0.1 on a free port, and drives Debian's Chromium headless through the DevTools
 # protocol (tests/platform/web/web-test.cjs). Writes a screenshot of the mouse tester to
 # docs/web.png (SCREENSHOT= to put it elsewhere, empty for none) and prints the figures.
+# Where scripts/check-consumer.sh has made the page of the README's own program
+# (build/web-consumer/hello/), it serves and tests that page too.
 #
 # Exit 0 passed, 1 failed, 77 skipped: what it needs is not installed (the web set of
 # scripts/prerequisites.sh: emscripten, node-acorn, chromium, node and puppeteer-core).
@@ -15,7 +17,8 @@ usage: scripts/web-test.sh
 Builds the web page (scripts/web.sh), serves build/web/ on 127.0.0.1 on a free port and
 drives Debian's Chromium headless through the DevTools protocol (tests/platform/web/web-test.cjs):
 one line a check, then the figures (sizes, start-up, CPU, pointer-to-frame latency) beside
-their goals. Exit status 0 passed, 1 failed, 77 skipped (what it needs is not installed).
+their goals. The page scripts/check-consumer.sh makes for the README's own program
+(build/web-consumer/hello/) is served and tested too where it is there. Exit status 0 passed, 1 failed, 77 skipped (what it needs is not installed).
 
   -h, --help  this text
 
@@ -56,4 +59,20 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-node tests/platform/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}"
+# The README's own program's page, where the consumer check has made it.
+consumer=()
+if [ -f build/web-consumer/hello/index.html ]; then
+  cport=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$cport" --bind 127.0.0.1 --directory build/web-consumer/hello >/dev/null 2>&1 &
+  cserver=$!
+  trap 'kill "$server" "$cserver" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$cport/')" 2>/dev/null && break
+    sleep 0.05
+  done
+  consumer=("http://127.0.0.1:$cport/" build/web-consumer/hello)
+else
+  echo "the consumer's page: not there (scripts/check-consumer.sh makes it in build/web-consumer/), not tested"
+fi
+
+node tests/platform/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}" "${consumer[@]}"

@@ -96,7 +96,7 @@ fi
 cmake --build "$work" --target mousetester_web -j "${JOBS:-4}"
 mkdir -p "$out"
 cp "$work/pc.js" "$work/pc.wasm" "$out/"
-cp platform/web/page/* "$out/"
+cp platform/web/page/index.html platform/web/page/page.js platform/web/page/glyphs.js "$out/"
 echo "Built the page in $out/: $(cd "$out" && ls | tr '\n' ' ')"
 
 if [ -n "$serve" ]; then serve_page serve; fi

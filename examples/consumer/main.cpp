@@ -1,6 +1,7 @@
 // consumer: a program outside the toolbox's tree, built against the installed package. On
 // the headless machine it starts the units, sorts a typed list made by a function that hands
-// it over owned, stores it to a stream of its own and loads it back whole, shows it in a box
+// it over owned, stores it to a file through the toolbox's file stream and loads it back
+// whole, shows it in a box
 // over a window's copy of the screen, puts the screen back, and follows the scripted user's
 // mouse. It says what it found and answers 0 when all of it held.
 
@@ -12,17 +13,19 @@
 #include <toolbox/core/Owned.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
+#include <toolbox/io/FileStreamObjectType.h>
 #include <toolbox/platform/Machine.h>
 #include <toolbox/platform/headless/HeadlessFrontEnd.h>
 #include <toolbox/screen/ScreenObjectType.h>
 #include <toolbox/screen/WindowObjectType.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
-
-#include "VectorStream.h"
 
 namespace {
 
@@ -64,8 +67,12 @@ int main() {
     auto Longs = ViewOf<Long>(*List);
     Check(Longs.Sort(), "the list sorted");
 
-    VectorStream S;
-    S.Init();
+    // A file of its own in the temporary folder, read and written, removed when it is done.
+    const char* Folder = std::getenv("TMPDIR");
+    const std::string Path = std::string(Folder != nullptr && *Folder != '\0' ? Folder : "/tmp") +
+                             "/consumer-" + std::to_string(getpid()) + ".list";
+    FileStreamObjectType S;
+    Check(S.InitFile(Path.c_str(), StreamObjectType::ReadWriteMode), "a file opened to store to");
     const DoneGuard EndStream(S);
     Check(Longs.Store(S), "the whole list stored");
     S.Seek(0);
@@ -77,6 +84,9 @@ int main() {
       Text += ' ';
       Text += std::to_string(Value);
     }
+    S.Close();
+    Check(S.ErrorCode() == 0, "no error from the file stream");
+    std::remove(Path.c_str());
   }
 
   Screen.ClearDesktop();

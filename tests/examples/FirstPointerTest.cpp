@@ -13,9 +13,9 @@
 
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
 #include "examples/ScreenDemo.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 

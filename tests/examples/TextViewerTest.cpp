@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "examples/FileStreamObjectType.h"
 #include "examples/LineTextObjectType.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 

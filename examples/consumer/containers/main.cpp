@@ -1,6 +1,6 @@
 // containers-consumer: a program that links only the toolbox's containers layer. It starts
 // the units of that layer and of those it needs with the one start-up, keeps a few lines in
-// a text, sorts them, stores the text to a stream of its own and loads it back through the
+// a text, sorts them, stores the text to the toolbox's memory stream and loads it back through the
 // type registry, by the id the containers' start-up registered. It says what it found and
 // answers 0 when all of it held.
 
@@ -8,11 +8,10 @@
 #include <toolbox/containers/ContainersUnit.h>
 #include <toolbox/containers/TextObjectType.h>
 #include <toolbox/core/RegisterObjectType.h>
+#include <toolbox/io/MemoryStreamObjectType.h>
 #include <toolbox/platform/Machine.h>
 
 #include <cstdio>
-
-#include "../VectorStream.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ int main() {
   }
   Lines.Sort(OrderAscending, SortByMerge);
 
-  VectorStream S;
+  MemoryStreamObjectType S;
   S.Init();
   Lines.Store(&S);
   S.Seek(0);

@@ -1,14 +1,22 @@
 // The page around the emulated PC: starts a program in a fresh WebAssembly module, draws
 // the frames the module composes, hands it the pointer and the keys, and shows how the
 // program ended. window.pcPage is its face for scripts (the browser test): it reads
-// video memory and the figures, and changes nothing on the PC.
+// video memory and the figures, and changes nothing on the PC. A page made for one program
+// (toolbox_add_program) names its programs in a script element of type application/json
+// with the id "programs": {"programs": [...], "titles": {...}, "endings": {...}}.
 'use strict';
 
 (() => {
   const Columns = 80;
   const Rows = 25;
-  const Programs = ['mousetest', 'screendemo', 'textviewer'];
-  const Titles = { mousetest: 'Mouse tester', screendemo: 'Screen tour', textviewer: 'Text viewer' };
+  const Given = JSON.parse(document.getElementById('programs')?.textContent || 'null');
+  const Programs = Given?.programs ?? ['mousetest', 'screendemo', 'textviewer'];
+  const Titles = Given?.titles ??
+    { mousetest: 'Mouse tester', screendemo: 'Screen tour', textviewer: 'Text viewer' };
+  // What the status line says ends a program; 'Escape ends it.' where it names none.
+  const Endings = Given?.endings ?? { mousetest: 'A key, or both buttons together, ends it.' };
+  // The program that shows a file picked or dropped on the page, where the page has one.
+  const Viewer = Programs.includes('textviewer') ? 'textviewer' : null;
   // The colour adapter's sixteen colours.
   const Palette = [
     '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
@@ -117,7 +125,7 @@
   // ---- One run of a program --------------------------------------------------------
 
   let run = null; // the current Run
-  let lastChoice = { program: 'mousetest', file: null };
+  let lastChoice = { program: Programs[0], file: null };
   // The figures: when the first frame was drawn; per pointer move that changed the screen,
   // the time from its event (as the browser stamped it) and from its handler to the end of
   // drawing the frame that shows it; frames drawn.
@@ -171,7 +179,7 @@
       const M = this.module;
       let path = '';
       let name = '';
-      if (this.program === 'textviewer') {
+      if (this.file) {
         name = this.file.name;
         path = '/files/' + name.replace(/[\/\0]/g, '_');
         M.FS.mkdir('/files');
@@ -375,15 +383,14 @@
         'click the screen to give them back.';
       document.body.dataset.state = run.state;
     } else {
-      status.textContent = `${title} is running.` + (run.program === 'mousetest'
-        ? ' A key, or both buttons together, ends it.' : ' Escape ends it.');
+      status.textContent = `${title} is running. ${Endings[run.program] ?? 'Escape ends it.'}`;
       document.body.dataset.state = run.state;
     }
     document.getElementById('restart').disabled = run.state !== 'ended';
   }
 
   function start(program, file) {
-    if (program === 'textviewer' && !file) {
+    if (program === Viewer && !file) {
       document.getElementById('file').click();
       return;
     }
@@ -403,9 +410,9 @@
   }
 
   async function startViewer(f) {
-    if (!f) return;
+    if (!f || !Viewer) return;
     const bytes = new Uint8Array(await f.arrayBuffer());
-    start('textviewer', { name: f.name, bytes });
+    start(Viewer, { name: f.name, bytes });
   }
 
   // ---- Input -----------------------------------------------------------------------
@@ -459,7 +466,7 @@
   }
   document.getElementById('restart').addEventListener('click', () =>
     start(lastChoice.program, lastChoice.file));
-  document.getElementById('file').addEventListener('change', (e) => startViewer(e.target.files[0]));
+  document.getElementById('file')?.addEventListener('change', (e) => startViewer(e.target.files[0]));
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
@@ -525,5 +532,5 @@
 
   fit();
   const wanted = new URLSearchParams(location.search).get('program');
-  start(Programs.includes(wanted) && wanted !== 'textviewer' ? wanted : 'mousetest', null);
+  start(Programs.includes(wanted) && wanted !== Viewer ? wanted : Programs[0], null);
 })();

@@ -2,7 +2,11 @@
 // DevTools protocol: the protocol's own mouse and key events go to the page, and every
 // check reads the PC's video memory through the page's read-only accessor.
 //
-//   node tests/platform/web/web-test.cjs URL BUILD_DIR SCREENSHOT
+//   node tests/platform/web/web-test.cjs URL BUILD_DIR SCREENSHOT [CONSUMER_URL CONSUMER_DIR]
+//
+// With CONSUMER_URL, the page toolbox_add_program made for the README's own program
+// (examples/consumer/program, built by scripts/check-consumer.sh) is opened too: its title,
+// a click on a cell read back from video memory, a key ending it.
 //
 // Prints one line a check and the figures (sizes, start-up, CPU from Chromium's own
 // metrics, pointer-to-frame latency measured in the page, each beside its goal), then
@@ -15,7 +19,7 @@ const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
-const [url, buildDir, screenshot] = process.argv.slice(2);
+const [url, buildDir, screenshot, consumerUrl, consumerDir] = process.argv.slice(2);
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const results = [];
@@ -84,6 +88,7 @@ async function main() {
   });
   try {
     await run(browser);
+    if (consumerUrl) await consumer(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -618,22 +623,73 @@ async function run(browser) {
   });
 }
 
-function sizes() {
+// The page of a program of its own, made by toolbox_add_program from the installed toolbox.
+async function consumer(browser) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  const row = (r) => page.evaluate((n) => pcPage.rowText(n), r);
+  const waitRow = async (r, pattern, ms = 5000) => {
+    const until = Date.now() + ms;
+    for (;;) {
+      const got = await row(r);
+      if (pattern.test(got)) return got;
+      if (Date.now() > until) throw new Error(`row ${r} is '${got.trim()}', wanted ${pattern}`);
+      await sleep(15);
+    }
+  };
+  await page.goto(consumerUrl, { waitUntil: 'load' });
+  await check("the consumer's page, titled with its program's name, starts it", async () => {
+    await page.waitForFunction(() => pcPage.state === 'running' && pcPage.figures().firstFrameMs !== null,
+      { timeout: 10000, polling: 20 });
+    const title = await page.title();
+    expect(title === 'hello', `title '${title}'`);
+    await waitRow(10, /Hello from a program of your own\./);
+    await waitRow(12, /Click a cell; a key ends it\./);
+  });
+  const startup = await page.evaluate(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    return { first: pcPage.figures().firstFrameMs, load: nav.loadEventEnd };
+  });
+  if (startup.first !== null) {
+    figures.push(`consumer's page: first frame ${startup.first.toFixed(0)} ms after opening it, ` +
+      `${(startup.first - startup.load).toFixed(0)} ms after its load event; goal under 1 s: ` +
+      `${goal(startup.first - startup.load < 1000)}`);
+  }
+  await check("a click on the consumer's screen shows its cell, read from video memory", async () => {
+    const p = await page.evaluate(() => pcPage.cellCentre(31, 13));
+    await page.mouse.click(p.x, p.y);
+    await waitRow(12, /Last click: column 31, row 13/);
+  });
+  await check("a key ends the consumer's program with exit code 0", async () => {
+    await page.keyboard.press('q');
+    await page.waitForFunction(() => pcPage.state === 'ended', { timeout: 5000, polling: 20 });
+    const code = await page.evaluate(() => pcPage.exitCode);
+    expect(code === 0, `exit code ${code}`);
+  });
+  await check("no script error on the consumer's page", async () => {
+    expect(problems.length === 0, problems.join('; '));
+  });
+  await page.close();
+}
+
+function sizes(dir = buildDir, label = 'built files') {
   let raw = 0;
   let gz = 0;
   const each = [];
-  for (const f of fs.readdirSync(buildDir).sort()) {
-    const b = fs.readFileSync(path.join(buildDir, f));
+  for (const f of fs.readdirSync(dir).sort()) {
+    const b = fs.readFileSync(path.join(dir, f));
     const z = zlib.gzipSync(b, { level: 9 }).length;
     raw += b.length;
     gz += z;
     each.push(`${f} ${b.length} (${z})`);
   }
-  figures.push(`built files: ${raw} bytes, ${gz} gzip -9 [${each.join(', ')}]; goal under 1 MB compressed: ${goal(gz < 1000000)}`);
+  figures.push(`${label}: ${raw} bytes, ${gz} gzip -9 [${each.join(', ')}]; goal under 1 MB compressed: ${goal(gz < 1000000)}`);
 }
 
 (async () => {
   sizes();
+  if (consumerDir) sizes(consumerDir, "consumer's page");
   try {
     await main();
   } catch (e) {
