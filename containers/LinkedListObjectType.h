@@ -16,6 +16,8 @@
 
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 class LinkedListObjectType : public StructureObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -57,3 +59,5 @@ class LinkedListObjectType : public StructureObjectType {
     mutable NodeObjectType* CachedNode = nullptr;
   };
 };
+
+}  // namespace toolbox

@@ -16,6 +16,8 @@
 
 #include "containers/ElementObjectType.h"
 
+namespace toolbox {
+
 class NodeObjectType : public ElementObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -80,3 +82,5 @@ class NodeObjectType : public ElementObjectType {
     NodeObjectType* PrevNode = nullptr;
   };
 };
+
+}  // namespace toolbox

@@ -5,6 +5,8 @@
 
 #include "core/MemoryFunctions.h"
 
+namespace toolbox {
+
 const TypeDescriptor ObjectType::Descriptor = MakeTypeDescriptor<ObjectType>();
 
 namespace {
@@ -60,7 +62,7 @@ void ObjectType::ReleaseStorage() {
   const auto Size = static_cast<std::size_t>(OwnDescriptor().InstanceSize);
   void* Storage = dynamic_cast<void*>(this);
   this->~ObjectType();
-  Pc().Heap().Release(Storage, Size);
+  platform::PcHeap().Release(Storage, Size);
 }
 
 void ObjectType::Store(StreamObjectType* /*S*/) {}
@@ -88,3 +90,7 @@ bool ObjectType::HasSameType(const ObjectType* Other) const {
 void ObjectType::Fields(FieldVisitor& /*V*/) {}
 
 void Abstract() { platform::RunError(211); }
+
+void RangeCheckError() { platform::RunError(201); }
+
+}  // namespace toolbox

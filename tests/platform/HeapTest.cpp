@@ -14,6 +14,14 @@
 #include "tests/HeapGivenBack.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 namespace {
 
 using platform::Heap;
@@ -569,8 +577,8 @@ TEST_F(HeapTest, every_step_places_and_measures_as_a_list_of_free_ranges_does) {
        11, 20000},
       {"small blocks given back in the order taken", 65536, 1, 40, 300, GivenBack::OldestFirst,
        false, 12, 8000},
-      {"small blocks given back newest first", 65536, 1, 40, 300, GivenBack::NewestFirst,
-       false, 13, 8000},
+      {"small blocks given back newest first", 65536, 1, 40, 300, GivenBack::NewestFirst, false, 13,
+       8000},
       {"mixed sizes around exhaustion", 8192, 1, 400, 1000, GivenBack::AtRandom, true, 14, 8000},
       {"one-granule blocks in a full heap", 2048, 1, 8, 1000, GivenBack::AtRandom, true, 15, 8000},
       {"blocks across many words", 1 << 20, 8, 20000, 150, GivenBack::AtRandom, true, 16, 4000},
@@ -585,8 +593,8 @@ TEST_F(HeapTest, every_step_places_and_measures_as_a_list_of_free_ranges_does) {
     std::vector<std::pair<void*, std::size_t>> Live;  // in the order taken
     int Refused = 0;
     for (int Step = 0; Step < C.Steps; ++Step) {
-      const bool Take = Live.empty() || (Live.size() < C.Population ? Random() % 4 != 0
-                                                                     : Random() % 4 == 0);
+      const bool Take =
+          Live.empty() || (Live.size() < C.Population ? Random() % 4 != 0 : Random() % 4 == 0);
       if (Take) {
         const std::size_t Size = C.MinSize + Random() % (C.MaxSize - C.MinSize + 1);
         const long G = List.Take((Size + Heap::Granule - 1) / Heap::Granule);
@@ -599,10 +607,9 @@ TEST_F(HeapTest, every_step_places_and_measures_as_a_list_of_free_ranges_does) {
           Live.emplace_back(P, Size);
         }
       } else {
-        const std::size_t I = C.Order == GivenBack::OldestFirst ? 0
-                              : C.Order == GivenBack::NewestFirst
-                                  ? Live.size() - 1
-                                  : Random() % Live.size();
+        const std::size_t I = C.Order == GivenBack::OldestFirst   ? 0
+                              : C.Order == GivenBack::NewestFirst ? Live.size() - 1
+                                                                  : Random() % Live.size();
         const auto [P, Size] = Live[I];
         Live.erase(Live.begin() + static_cast<long>(I));
         H.Release(P, Size);
