@@ -2,9 +2,10 @@
 
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
 #include "screen/ScreenObjectType.h"
 #include "strings/StringFunctions.h"
+#include "toolbox/Program.h"
 
 int MouseTestProgram() {
   Screen.HideCursor();
@@ -20,7 +21,7 @@ int MouseTestProgram() {
   const Byte R = static_cast<Byte>(TextRows / 2);
   Mouse.HideArea(C, R, C + 12, R + 3);
 
-  platform::Console& Out = Pc().Console();
+  platform::Console& Out = platform::PcConsole();
   for (;;) {
     Out.GotoXY(C, R);
     Out.Write(Mouse.GetColumn(), 2);

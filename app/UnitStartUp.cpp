@@ -1,5 +1,6 @@
 #include "app/UnitStartUp.h"
 
-#include "core/StartToolbox.h"
+#include "toolbox/Program.h"
+#include "toolbox/StartToolbox.h"
 
 void StartUnits() { StartToolbox<EveryLayer>(); }

@@ -2,9 +2,8 @@
 // are this build's, read before the machine starts; the tester itself takes none.
 
 #include "app/MouseTest.h"
-#include "app/UnitStartUp.h"
-#include "platform/terminal/CommandLine.h"
-#include "platform/terminal/TerminalFrontEnd.h"
+#include "app/TerminalMain.h"
+#include "toolbox/Program.h"
 
 namespace {
 
@@ -32,10 +31,5 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto Line = platform::HandleCommandLine("mousetest", Help, argc, argv); !Line.Run)
-    return Line.Code;
-  return platform::RunInTerminal("mousetest", [] {
-    StartUnits();
-    return MouseTestProgram();
-  });
+  return TerminalMain("mousetest", Help, argc, argv, [] { return MouseTestProgram(); });
 }

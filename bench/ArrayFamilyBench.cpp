@@ -15,6 +15,8 @@
 #include "containers/VirtualListObjectType.h"
 #include "platform/Machine.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Item = std::array<Byte, 8>;

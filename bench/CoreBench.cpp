@@ -10,6 +10,8 @@
 #include "core/MemoryFunctions.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 
+using namespace toolbox;
+
 static void BM_CompareBytes(benchmark::State& State) {
   std::array<Byte, 255> A{};
   std::array<Byte, 255> B{};

@@ -18,6 +18,8 @@
 
 #include "platform/Heap.h"
 
+using namespace toolbox;
+
 namespace {
 
 // The machine's heap, made larger for the larger patterns.

@@ -11,6 +11,8 @@
 #include "strings/StringObjectType.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 std::string Lines(int Count, std::size_t Length) {

@@ -21,6 +21,8 @@
 #include "platform/Machine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Element = std::array<Byte, 8>;

@@ -18,8 +18,10 @@
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
 #include "platform/terminal/TerminalFrontEnd.h"
-#include "tests/terminal/Pty.h"
-#include "tests/terminal/ScreenModel.h"
+#include "tests/platform/terminal/Pty.h"
+#include "tests/platform/terminal/ScreenModel.h"
+
+using namespace toolbox;
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include "absl/container/flat_hash_set.h"
 #endif
 
+using namespace toolbox;
+
 namespace {
 
 using Element = std::array<Byte, 8>;

@@ -11,6 +11,8 @@
 #include "screen/ScreenObjectType.h"
 #include "screen/WindowObjectType.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A fresh machine with the mouse shown and a detached screen object on it.

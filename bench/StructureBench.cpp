@@ -15,6 +15,8 @@
 #include "containers/StructureObjectType.h"
 #include "platform/Machine.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Element = std::array<Byte, 8>;

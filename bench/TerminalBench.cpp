@@ -7,6 +7,10 @@
 
 #include "platform/terminal/TerminalDisplay.h"
 
+using namespace toolbox;
+
+using platform::Word;
+
 namespace {
 
 platform::TerminalFrame Desktop() {

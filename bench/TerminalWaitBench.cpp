@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "platform/terminal/TerminalFrontEnd.h"
-#include "tests/terminal/Pty.h"
+#include "tests/platform/terminal/Pty.h"
+
+using namespace toolbox;
 
 namespace {
 

@@ -15,9 +15,11 @@
 
 #include "containers/HashTableObjectType.h"
 #include "containers/LinkedListObjectType.h"
-#include "containers/TextLines.h"
-#include "containers/TypedView.h"
+#include "containers/face/TextLines.h"
+#include "containers/face/TypedView.h"
 #include "platform/Machine.h"
+
+using namespace toolbox;
 
 namespace {
 

@@ -1,10 +1,13 @@
 # Writes the toolbox's headers as they are installed: every header of FOLDERS (a
 # comma-separated list of folders of SOURCE_DIR, searched recursively) copied to
 # OUTPUT_DIR/toolbox/, with each include of another toolbox header, "core/Types.h",
-# written as <toolbox/core/Types.h>. Installed, the headers are then reached through the
-# one prefix, and a user's own core/ or screen/ cannot stand in for them.
+# written as <toolbox/core/Types.h>; the headers of the folder toolbox/ itself, the
+# start-up above the layers, go to OUTPUT_DIR/toolbox/ (<toolbox/StartToolbox.h>).
+# Installed, the headers are then reached through the one prefix, and a user's own core/
+# or screen/ cannot stand in for them.
 #
-# A header that includes, in quotes, anything that is not one of these headers stops the
+# The headers of an internal/ folder are not installed. A header that includes, in quotes,
+# anything that is not one of the installed headers (an internal one above all) stops the
 # build: installed, that include would not be found.
 #
 # containers/IteratorChecks.h is written with CHECKED_ITERATORS (0 or 1) fixed in it, the
@@ -18,6 +21,7 @@ string(REPLACE "," ";" folders "${FOLDERS}")
 set(headers)
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h")
+  list(FILTER found EXCLUDE REGEX "/internal/")
   list(APPEND headers ${found})
 endforeach()
 
@@ -44,5 +48,8 @@ foreach(header IN LISTS headers)
     endif()
     set(text "${fixed}")
   endif()
-  file(WRITE "${OUTPUT_DIR}/toolbox/${header}" "${text}")
+  # The toolbox/ folder itself, the start-up above the layers, sits at the prefix's top.
+  string(REGEX REPLACE "<toolbox/toolbox/" "<toolbox/" text "${text}")
+  string(REGEX REPLACE "^toolbox/" "" installed "${header}")
+  file(WRITE "${OUTPUT_DIR}/toolbox/${installed}" "${text}")
 endforeach()

@@ -3,8 +3,9 @@
 # mousetester-toolbox-terminal.
 include(CMakePackageConfigHelpers)
 
-# The folders whose headers are installed, under the include prefix toolbox/.
-set(TOOLBOX_HEADER_FOLDERS core input screen io strings containers platform)
+# The folders whose headers are installed, under the include prefix toolbox/; never those
+# of an internal/ folder.
+set(TOOLBOX_HEADER_FOLDERS toolbox core input screen io strings containers platform)
 
 # The headers as installed, written into the build tree so a header that would not stand
 # installed stops the build here rather than a user's.
@@ -14,9 +15,13 @@ function(toolbox_installed_headers)
   foreach(folder IN LISTS TOOLBOX_HEADER_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
          "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+    # A folder's internal/ headers are its library's own.
+    list(FILTER found EXCLUDE REGEX "/internal/")
     foreach(header IN LISTS found)
       list(APPEND sources "${PROJECT_SOURCE_DIR}/${header}")
-      list(APPEND outputs "${PROJECT_BINARY_DIR}/include/toolbox/${header}")
+      # The start-up above the layers is reached as <toolbox/StartToolbox.h>.
+      string(REGEX REPLACE "^toolbox/" "" installed "${header}")
+      list(APPEND outputs "${PROJECT_BINARY_DIR}/include/toolbox/${installed}")
     endforeach()
   endforeach()
   list(JOIN TOOLBOX_HEADER_FOLDERS "," folders)

@@ -5,13 +5,16 @@
 #include <cstring>
 #include <optional>
 
-#include "containers/ElementScratch.h"
 #include "containers/ElementOrder.h"
-#include "containers/ElementSort.h"
 #include "containers/VirtualListObjectType.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/ArraySlots.h"
+#include "containers/internal/ElementScratch.h"
+#include "containers/internal/ElementSort.h"
+#include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
+
+namespace toolbox {
 
 const TypeDescriptor ArrayListObjectType::Descriptor = MakeTypeDescriptor<ArrayListObjectType>();
 
@@ -78,7 +81,8 @@ bool ArrayListObjectType::Load(StreamObjectType* S) {
 
 void ArrayListObjectType::Done() {
   Storage.Done();
-  ObjectType::Done();
+  // The collection leaves Done to each family (pure there): the root's runs next.
+  ObjectType::Done();  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void ArrayListObjectType::Store(StreamObjectType* S) {
@@ -233,21 +237,9 @@ void ArrayListObjectType::Exchange(Word I, Word J) {
   }
   // The collection's exchange, with the index test left to GetPointer, which answers nil
   // for an index that is not valid.
-  void* const A = GetPointer(I);
+  const void* const A = GetPointer(I);
   const void* const B = GetPointer(J);
-  if (A == nullptr || B == nullptr) {
-    Error();
-    return;
-  }
-  const Word Size = GetSize(I);
-  ElementScratch Scratch(Size);
-  if (Scratch.Get() == nullptr) {
-    Error();
-    return;
-  }
-  std::memcpy(Scratch.Get(), A, Size);
-  PutItem(I, B);
-  PutItem(J, Scratch.Get());
+  ExchangeThroughScratch(I, J, A, B);
 }
 
 namespace {
@@ -287,7 +279,7 @@ void ArrayListObjectType::Sort(Byte Order, Byte Method) {
     return;
   }
   auto* const Scratch =
-      OnHeap ? static_cast<Byte*>(Pc().Heap().Allocate(Room)) : Small.data();
+      OnHeap ? static_cast<Byte*>(platform::PcHeap().Allocate(Room)) : Small.data();
   const bool Descending = Order == OrderDescending;
   // An order in force (a typed view's) decides in place of the bytes.
   const ElementOrder* ByValue = ElementOrderFor(ElementSize);
@@ -300,7 +292,7 @@ void ArrayListObjectType::Sort(Byte Order, Byte Method) {
   } else {
     QuickSortElements(Position(1), N, ElementSize, Descending, Scratch);
   }
-  if (OnHeap) Pc().Heap().Release(Scratch, Room);
+  if (OnHeap) platform::PcHeap().Release(Scratch, Room);
 }
 
 Word ArrayListObjectType::GetSize(Word /*Index*/) const { return ElementSize; }
@@ -424,3 +416,5 @@ void ArrayListObjectType::ZeroPositions(Long From, Long N) {
   if (N <= 0) return;
   std::memset(Position(static_cast<Word>(From)), 0, static_cast<std::size_t>(N) * ElementSize);
 }
+
+}  // namespace toolbox

@@ -15,9 +15,11 @@
 #include <cstring>
 
 #include "containers/CollectionObjectType.h"
-#include "containers/FastPath.h"
 #include "containers/IteratorChecks.h"
+#include "core/ExactType.h"
 #include "io/MemoryBlockObjectType.h"
+
+namespace toolbox {
 
 class ArrayListObjectType : public CollectionObjectType {
  public:
@@ -175,17 +177,22 @@ class ArrayListObjectType : public CollectionObjectType {
   mutable Word MemoPositions = 0;
 };
 
-// The slots Add and GetItem do themselves for a list whose slots are its own.
-using ArrayListAddSlots = KeepsSlots<ArrayListObjectType, slot::CanModify, slot::IsReady>;
-using ArrayListGetSlots =
-    KeepsSlots<ArrayListObjectType, slot::IsReady, slot::IsOccupied, slot::GetSize>;
+class PriorityQueueListObjectType;
+class VirtualListObjectType;
+
+// The toolbox's own lists whose elements a typed view reads itself (GetLive), as GetItem
+// does; each keeps the slots that skips (checked in containers/internal/ArraySlots.h).
+using ArrayListGetTypes =
+    ExactTypes<ArrayListObjectType, VirtualListObjectType, PriorityQueueListObjectType>;
 
 inline void ArrayListObjectType::Add(const void* Data) {
-  if (ArrayListAddSlots::Among<ArrayListObjectType>(*this) && AddAtEnd(Data)) return;
+  if (IsOneOf<ArrayListObjectType>(*this) && AddAtEnd(Data)) return;
   AddThroughTable(Data);
 }
 
 inline void ArrayListObjectType::GetItem(Word Index, void* Dest) const {
-  if (ArrayListGetSlots::Among<ArrayListObjectType>(*this) && GetLive(Index, Dest)) return;
+  if (IsOneOf<ArrayListObjectType>(*this) && GetLive(Index, Dest)) return;
   GetItemThroughTable(Index, Dest);
 }
+
+}  // namespace toolbox

@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "containers/ElementOrder.h"
-#include "containers/ElementScratch.h"
 #include "containers/IteratorObjectType.h"
 #include "containers/PointerListObjectType.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/ElementScratch.h"
+#include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"
 #include "io/StreamObjectType.h"
+
+namespace toolbox {
 
 bool ContainerError = false;
 bool ContainerErrorsOff = false;
@@ -54,8 +56,12 @@ bool CollectionObjectType::IsSameType(const ObjectType* Other) const {
 }
 
 void CollectionObjectType::Exchange(Word I, Word J) {
-  void* const A = IsValidIndex(I) ? GetPointer(I) : nullptr;
+  const void* const A = IsValidIndex(I) ? GetPointer(I) : nullptr;
   const void* const B = IsValidIndex(J) ? GetPointer(J) : nullptr;
+  ExchangeThroughScratch(I, J, A, B);
+}
+
+void CollectionObjectType::ExchangeThroughScratch(Word I, Word J, const void* A, const void* B) {
   if (A == nullptr || B == nullptr) {
     Error();
     return;
@@ -105,7 +111,7 @@ void CollectionObjectType::Sort(Byte Order, Byte Method) {
 
 IteratorObjectType* CollectionObjectType::CreateIterator() {
   // A short heap is a refusal here too, not the end of the program.
-  if (Pc().Heap().MaxAvail() < sizeof(IteratorObjectType)) {
+  if (platform::PcHeap().MaxAvail() < sizeof(IteratorObjectType)) {
     Error();
     return nullptr;
   }
@@ -395,3 +401,5 @@ Word CollectionObjectType::FirstElementIndex() const { return 1; }
 Word CollectionObjectType::NextElementIndex(Word Index) const {
   return Index < 0xFFFF ? static_cast<Word>(Index + 1) : Word{0};
 }
+
+}  // namespace toolbox

@@ -14,6 +14,8 @@
 #include "containers/ItemAction.h"
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class IteratorObjectType;
 class StreamObjectType;
 
@@ -109,6 +111,11 @@ class CollectionObjectType : public ObjectType {
   Word NextWalkIndex(Word Index) const { return NextElementIndex(Index); }
 
  protected:
+  // Exchange's steps once the two elements are found at A and B (null where an index holds
+  // none, an error then): A's bytes kept in scratch room while B's are put at I, then put at
+  // J, both through PutItem. An error, and nothing changed, when the room cannot be had.
+  void ExchangeThroughScratch(Word I, Word J, const void* A, const void* B);
+
   // The order in which the walks over all elements (equality, search, bulk copy, storing)
   // meet them: indexes 1, 2, ... unless a family places its elements otherwise. A walk takes
   // Count elements, or fewer when these answer 0.
@@ -127,3 +134,5 @@ class CollectionObjectType : public ObjectType {
            (Order == OrderDescending && Comparison > 0);
   }
 };
+
+}  // namespace toolbox

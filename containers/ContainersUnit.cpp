@@ -12,6 +12,8 @@
 #include "containers/VirtualListObjectType.h"
 #include "core/RegisterObjectType.h"
 
+namespace toolbox {
+
 namespace {
 
 // Each record's Load builds its own type from the stream and its Store is the type's own,
@@ -42,3 +44,5 @@ void StartContainersUnit() {
         &HashTableRecord})
     TypeRegistry.Register(Record);
 }
+
+}  // namespace toolbox

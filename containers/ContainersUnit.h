@@ -4,6 +4,8 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 // Registration ids of the container types.
 inline constexpr Word StructureId = 100;
 inline constexpr Word LinkedListId = 110;
@@ -18,3 +20,5 @@ inline constexpr Word HashTableId = 222;
 
 // Runs after the object core's start-up, which makes the registry, and before the mouse's.
 void StartContainersUnit();
+
+}  // namespace toolbox

@@ -6,6 +6,8 @@
 #include "core/MemoryFunctions.h"
 #include "io/MemoryBlockObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor ElementObjectType::Descriptor = MakeTypeDescriptor<ElementObjectType>();
 
 namespace {
@@ -67,7 +69,7 @@ void ElementObjectType::Swap(ElementObjectType* Other) {
   // only starts when the largest free block could serve the scratch copy and both new
   // buffers without any of them: then no step is refused and no side is left to put back.
   const auto Needs = [](Word N) { return N == 0 ? std::size_t{0} : (std::size_t{N} / 8 + 1) * 8; };
-  if (Pc().Heap().MaxAvail() < 2 * Needs(Mine) + Needs(Theirs)) {
+  if (platform::PcHeap().MaxAvail() < 2 * Needs(Mine) + Needs(Theirs)) {
     Scratch.Error();
     return;
   }
@@ -104,7 +106,9 @@ void ElementObjectType::Print() {
   // The first byte is the length, but no character past the element's bytes is printed.
   const Word Length =
       Text != nullptr && Size > 0 ? std::min<Word>(Text[0], static_cast<Word>(Size - 1)) : 0;
-  platform::Console& Out = Pc().Console();
+  platform::Console& Out = platform::PcConsole();
   if (Length > 0) Out.Write(std::string_view(reinterpret_cast<const char*>(Text + 1), Length));
   Out.WriteLn();
 }
+
+}  // namespace toolbox

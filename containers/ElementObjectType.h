@@ -9,6 +9,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class ElementObjectType : public ObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -47,3 +49,5 @@ class ElementObjectType : public ObjectType {
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 };
+
+}  // namespace toolbox

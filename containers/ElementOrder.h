@@ -21,6 +21,8 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 struct ElementOrder {
   // The elements this order applies to: exactly Size bytes each.
   Word Size = 0;
@@ -84,3 +86,5 @@ class ElementOrderInForce {
  private:
   const ElementOrder* Was;
 };
+
+}  // namespace toolbox

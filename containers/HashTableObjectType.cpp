@@ -3,9 +3,12 @@
 #include <array>
 #include <cstring>
 
-#include "containers/FastPath.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/PointerListLoad.h"
+#include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
+
+namespace toolbox {
 
 const TypeDescriptor HashTableObjectType::Descriptor = MakeTypeDescriptor<HashTableObjectType>();
 
@@ -57,15 +60,7 @@ bool HashTableObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
   return LoadStored(*this, S, NewItemDataSize);
 }
 
-bool HashTableObjectType::Load(StreamObjectType* S) {
-  Word Size = 0;
-  bool Whole = true;
-  const bool Sized = StoredItemSize(S, Size, Whole);
-  // A stream cut short is reported whether or not a table can be made of what it holds.
-  if (!Whole) Error();
-  if (!Sized) return GiveUp();
-  return Load(S, Size);
-}
+bool HashTableObjectType::Load(StreamObjectType* S) { return LoadSized(*this, S); }
 
 ShortString HashTableObjectType::TypeName() const { return ShortString("HashTableObjectType"); }
 
@@ -123,7 +118,7 @@ void* HashTableObjectType::GetPointer(Word Index) const {
   // Capacity is 0 for a table that is not ready, so this is IsValidIndex and IsReady at once.
   if (Index == 0 || Index > ReadyPositions()) return nullptr;
   const std::uint32_t R = ReferenceAt(Position(1), Index);
-  return HoldsKey(R) ? Pc().Heap().FromFarReference(R) : nullptr;
+  return HoldsKey(R) ? platform::PcHeap().FromFarReference(R) : nullptr;
 }
 
 Word HashTableObjectType::Count() const {
@@ -219,7 +214,7 @@ HashTableObjectType::Probe HashTableObjectType::Search(const void* Key) const {
   const Word N = ReadyPositions();
   if (Key == nullptr || N < MinimumCapacity) return Result;
   const Byte* Base = Position(1);
-  const platform::Heap& Heap = Pc().Heap();
+  const platform::Heap& Heap = platform::PcHeap();
   Word P = HomeIn(Key, N);
   // P(0) to P(N) at most; a free position ends the sequence, a marked one is passed over
   // (keys placed beyond it are still to be found), and the first of either is where the
@@ -290,7 +285,7 @@ bool HashTableObjectType::Replace(Word NewCapacity, bool& Refused) {
   const Word OldCapacity = ReadyPositions();
   const Byte* From = Old.GetPointer(0);
   Storage.InitAlias(&NewStorage);
-  const platform::Heap& Heap = Pc().Heap();
+  const platform::Heap& Heap = platform::PcHeap();
   for (Word I = 1; I <= OldCapacity && I != 0; ++I) {
     const std::uint32_t R = ReferenceAt(From, I);
     if (!HoldsKey(R)) continue;
@@ -334,7 +329,7 @@ void HashTableObjectType::AddRead(const void* Key) {
     return;
   }
   std::memcpy(Item, Key, ItemDataSize);
-  platform::Heap& Heap = Pc().Heap();
+  platform::Heap& Heap = platform::PcHeap();
   bool Refused = false;
   if (!PlaceMoving(Heap.FarReference(Item), Refused)) {
     Heap.Release(Item, ItemDataSize);
@@ -351,7 +346,7 @@ bool HashTableObjectType::PlaceMoving(std::uint32_t R, bool& Refused) {
   if (N < MinimumCapacity) return false;
   // Came[P]: the position whose key would move into P's (Start for the positions of R's own
   // sequence), 0 while P is unseen; Queue: the positions seen, in the order they were.
-  platform::Heap& Heap = Pc().Heap();
+  platform::Heap& Heap = platform::PcHeap();
   const std::size_t BookSize = (2 * std::size_t{N} + 1) * sizeof(Word);
   if (Heap.MaxAvail() < BookSize) {
     Refused = true;
@@ -417,5 +412,7 @@ void HashTableObjectType::AddOwn(const void* Key) {
     return;
   }
   // The pointer list's PutItem on a position that holds no key.
-  if (!PlaceNewItem(P.Room, Key, Pc().Heap())) Error();
+  if (!PlaceNewItem(P.Room, Key, platform::PcHeap())) Error();
 }
+
+}  // namespace toolbox

@@ -17,6 +17,8 @@
 
 #include "containers/PointerListObjectType.h"
 
+namespace toolbox {
+
 class HashTableObjectType : public PointerListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -120,3 +122,5 @@ class HashTableObjectType : public PointerListObjectType {
   // the position found, without a call through the table.
   void AddOwn(const void* Key);
 };
+
+}  // namespace toolbox

@@ -15,6 +15,8 @@
 #include <memory>
 #include <type_traits>
 
+namespace toolbox {
+
 class ItemAction {
  public:
   using Function = void (*)(void* Data, bool& Continue);
@@ -24,9 +26,10 @@ class ItemAction {
   // One constructor for every other callable: a lambda without captures reaches the
   // function constructor only through two conversions in a row, which a call's argument
   // may not take, so it is caught here and turned into its function.
+  // (The constraint keeps ItemAction itself out, so copies and moves are never taken here.)
   template <class F>
   requires(!std::same_as<std::remove_cvref_t<F>, ItemAction> && std::invocable<F&, void*, bool&>)
-      ItemAction(F&& Callable) {
+      ItemAction(F&& Callable) {  // NOLINT(bugprone-forwarding-reference-overload)
     if constexpr (std::is_convertible_v<F&, Function>) {
       Call = CallFunction;
       Target.Plain = static_cast<Function>(Callable);
@@ -53,3 +56,5 @@ class ItemAction {
   Callee Target{};
   void (*Call)(Callee, void*, bool&) = nullptr;
 };
+
+}  // namespace toolbox

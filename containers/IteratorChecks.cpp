@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+namespace toolbox {
+
 namespace {
 
 // Collections by address; a collection made again at the same address counts on.
@@ -21,5 +23,7 @@ std::uint32_t ElementChanges(const CollectionObjectType* Collection) {
 }
 
 void NoteElementsChanged(const CollectionObjectType* Collection) { ++Changes()[Collection]; }
+
+}  // namespace toolbox
 
 #endif

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace toolbox {
+
 #ifndef TOOLBOX_CHECKED_ITERATORS
 #define TOOLBOX_CHECKED_ITERATORS 0
 #endif
@@ -29,3 +31,5 @@ void NoteElementsChanged(const CollectionObjectType* Collection);
 inline std::uint32_t ElementChanges(const CollectionObjectType*) { return 0; }
 inline void NoteElementsChanged(const CollectionObjectType*) {}
 #endif
+
+}  // namespace toolbox

@@ -2,6 +2,8 @@
 
 #include "containers/CollectionObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor IteratorObjectType::Descriptor = MakeTypeDescriptor<IteratorObjectType>();
 
 bool IteratorObjectType::Init(CollectionObjectType* NewCollection) {
@@ -42,3 +44,5 @@ void IteratorObjectType::Fields(FieldVisitor& V) {
   ObjectType::Fields(V);
   V(Position)(Collection);
 }
+
+}  // namespace toolbox

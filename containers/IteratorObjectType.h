@@ -11,6 +11,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class CollectionObjectType;
 
 class IteratorObjectType : public ObjectType {
@@ -46,3 +48,5 @@ class IteratorObjectType : public ObjectType {
     CollectionObjectType* Collection = nullptr;
   };
 };
+
+}  // namespace toolbox

@@ -2,22 +2,20 @@
 
 #include <cstring>
 
-#include "containers/FastPath.h"
 #include "containers/NodeObjectType.h"
-#include "containers/NodeWalk.h"
 #include "containers/TextObjectType.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/NodeWalk.h"
+
+namespace toolbox {
 
 namespace {
 
-// The list's and the text's own types, when they keep the slots a fast path skips.
+// Whether L is exactly the list or the text, both of which keep the Slots a fast path skips.
 template <class... Slots>
 bool OwnListKeeps(const LinkedListObjectType& L) {
-  using Keeps = KeepsSlots<LinkedListObjectType, Slots...>;
-  const std::type_info& Exact = typeid(L);
-  if ((Keeps::template In<LinkedListObjectType> && &Exact == &typeid(LinkedListObjectType)) ||
-      (Keeps::template In<TextObjectType> && &Exact == &typeid(TextObjectType)))
-    return true;
-  return Keeps::template Among<LinkedListObjectType, TextObjectType>(L);
+  return KeepsSlots<LinkedListObjectType, Slots...>::template Among<LinkedListObjectType,
+                                                                    TextObjectType>(L);
 }
 
 }  // namespace
@@ -157,3 +155,5 @@ void LinkedListObjectType::ChainChanged() {
   CachedIndex = 0;
   CachedNode = nullptr;
 }
+
+}  // namespace toolbox

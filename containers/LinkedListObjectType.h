@@ -16,6 +16,8 @@
 
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 class LinkedListObjectType : public StructureObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -65,3 +67,5 @@ class LinkedListObjectType : public StructureObjectType {
     mutable NodeObjectType* CachedNode = nullptr;
   };
 };
+
+}  // namespace toolbox

@@ -1,6 +1,8 @@
 #include "containers/MemoryNodeObjectType.h"
 
-#include "containers/FastPath.h"
+#include "containers/internal/FastPath.h"
+
+namespace toolbox {
 
 // The direct making and freeing stand for these, as this type inherits them.
 static_assert(KeepsSlots<NodeObjectType, slot::Done, slot::Free, slot::Unlink, slot::GetNext,
@@ -23,14 +25,14 @@ bool MemoryNodeObjectType::InitWith(const void* Data, Word Size) {
 }
 
 MemoryNodeObjectType* MemoryNodeObjectType::MakeHolding(const void* Data, Word Size) {
-  void* Storage = Pc().Heap().Allocate(sizeof(MemoryNodeObjectType));
+  void* Storage = platform::PcHeap().Allocate(sizeof(MemoryNodeObjectType));
   // Every field starts null or 0, as Init clears them; the links are the two types' own.
   auto* N = ::new (Storage) MemoryNodeObjectType;
   N->SetTypeLink(&Descriptor);
   if (Data == nullptr || !N->Block.CreateHolding(Data, Size)) {
     N->Block.Error();
     N->MemoryNodeObjectType::~MemoryNodeObjectType();
-    Pc().Heap().Release(Storage, sizeof(MemoryNodeObjectType));
+    platform::PcHeap().Release(Storage, sizeof(MemoryNodeObjectType));
     return nullptr;
   }
   return N;
@@ -44,7 +46,7 @@ void MemoryNodeObjectType::FreeExactly() {
   Byte* const Data = Block.HeldData();
   const Word Size = Block.HeldSize();
   this->MemoryNodeObjectType::~MemoryNodeObjectType();
-  Pc().Heap().ReleasePair(this, sizeof(MemoryNodeObjectType), Data, Size);
+  platform::PcHeap().ReleasePair(this, sizeof(MemoryNodeObjectType), Data, Size);
 }
 
 void MemoryNodeObjectType::SetData(const void* Data, Word Size) {
@@ -105,3 +107,5 @@ void MemoryNodeObjectType::Fields(FieldVisitor& V) {
   NodeObjectType::Fields(V);
   V(Block);
 }
+
+}  // namespace toolbox

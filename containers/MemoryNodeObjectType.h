@@ -16,6 +16,8 @@
 #include "containers/NodeObjectType.h"
 #include "io/MemoryBlockObjectType.h"
 
+namespace toolbox {
+
 class MemoryNodeObjectType : public NodeObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -58,3 +60,5 @@ class MemoryNodeObjectType : public NodeObjectType {
 
   MemoryBlockObjectType Block;
 };
+
+}  // namespace toolbox

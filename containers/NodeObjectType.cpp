@@ -1,5 +1,7 @@
 #include "containers/NodeObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor NodeObjectType::Descriptor = MakeTypeDescriptor<NodeObjectType>();
 
 bool NodeObjectType::Init() {
@@ -101,3 +103,5 @@ void NodeObjectType::Fields(FieldVisitor& V) {
   ElementObjectType::Fields(V);
   V(NextNode)(PrevNode);
 }
+
+}  // namespace toolbox

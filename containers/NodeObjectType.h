@@ -16,6 +16,8 @@
 
 #include "containers/ElementObjectType.h"
 
+namespace toolbox {
+
 class NodeObjectType : public ElementObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -81,3 +83,5 @@ class NodeObjectType : public ElementObjectType {
     NodeObjectType* PrevNode = nullptr;
   };
 };
+
+}  // namespace toolbox

@@ -2,10 +2,13 @@
 
 #include <cstring>
 
-#include "containers/FastPath.h"
-#include "containers/StreamWords.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/PointerListLoad.h"
+#include "containers/internal/StreamWords.h"
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
+
+namespace toolbox {
 
 const TypeDescriptor PointerListObjectType::Descriptor =
     MakeTypeDescriptor<PointerListObjectType>();
@@ -13,16 +16,16 @@ const TypeDescriptor PointerListObjectType::Descriptor =
 namespace {
 
 // The slots Add, GetItem and Clear call, which a list that keeps them lets them do directly.
-using AddSlots = KeepsSlots<PointerListObjectType, slot::CanModify, slot::IsReady,
-                            slot::AdjustCapacity, slot::IsOccupied, slot::GetPointer,
-                            slot::PutItem>;
+using AddSlots =
+    KeepsSlots<PointerListObjectType, slot::CanModify, slot::IsReady, slot::AdjustCapacity,
+               slot::IsOccupied, slot::GetPointer, slot::PutItem>;
 using GetSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPointer>;
 using ClearSlots = KeepsSlots<PointerListObjectType, slot::IsReady, slot::GetPointer>;
 
 }  // namespace
 
 bool PointerListObjectType::Init(Word InitialCapacity, Word NewGrowStep, Word NewItemDataSize) {
-  if (Pc().Heap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
+  if (platform::PcHeap().MaxAvail() < std::size_t{InitialCapacity} * ReferenceSize) return GiveUp();
   if (!VirtualListObjectType::Init(InitialCapacity, NewGrowStep, ReferenceSize)) return false;
   ItemDataSize = NewItemDataSize;
   ResetSlots();
@@ -33,15 +36,7 @@ bool PointerListObjectType::Load(StreamObjectType* S, Word NewItemDataSize) {
   return LoadStored(*this, S, NewItemDataSize);
 }
 
-bool PointerListObjectType::Load(StreamObjectType* S) {
-  Word Size = 0;
-  bool Whole = true;
-  const bool Sized = StoredItemSize(S, Size, Whole);
-  // A stream cut short is reported whether or not a list can be made of what it holds.
-  if (!Whole) Error();
-  if (!Sized) return GiveUp();
-  return Load(S, Size);
-}
+bool PointerListObjectType::Load(StreamObjectType* S) { return LoadSized(*this, S); }
 
 bool PointerListObjectType::StoredItemSize(StreamObjectType* S, Word& Size, bool& Whole) {
   if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return false;
@@ -127,16 +122,15 @@ void PointerListObjectType::PutItem(Word Index, const void* Data) {
   }
   if (void* Item = GetPointer(Index)) {
     std::memmove(Item, Data, ItemDataSize);
-  } else if (!PlaceNewItem(Index, Data, Pc().Heap())) {
+  } else if (!PlaceNewItem(Index, Data, platform::PcHeap())) {
     Error();
   }
 }
 
 void* PointerListObjectType::NewItem() {
-  if (ItemDataSize == 0 || Pc().Heap().MaxAvail() < ItemDataSize) return nullptr;
-  return Pc().Heap().Allocate(ItemDataSize);
+  if (ItemDataSize == 0 || platform::PcHeap().MaxAvail() < ItemDataSize) return nullptr;
+  return platform::PcHeap().Allocate(ItemDataSize);
 }
-
 
 void PointerListObjectType::GetItem(Word Index, void* Dest) const {
   if (GetSlots::Among<PointerListObjectType>(*this)) {
@@ -227,7 +221,7 @@ Word PointerListObjectType::GetSize(Word /*Index*/) const { return ItemDataSize;
 
 void* PointerListObjectType::GetPointer(Word Index) const {
   if (!IsReady() || !HasPosition(Index)) return nullptr;
-  return Pc().Heap().FromFarReference(Reference(Index));
+  return platform::PcHeap().FromFarReference(Reference(Index));
 }
 
 Word PointerListObjectType::Count() const {
@@ -241,7 +235,7 @@ Word PointerListObjectType::Count() const {
 }
 
 bool PointerListObjectType::CanAdd() const {
-  return Count() < Capacity() && Pc().Heap().MaxAvail() >= ItemDataSize;
+  return Count() < Capacity() && platform::PcHeap().MaxAvail() >= ItemDataSize;
 }
 
 void PointerListObjectType::Resize(Word NewCapacity) {
@@ -326,7 +320,7 @@ void PointerListObjectType::SetReference(Word Index, std::uint32_t R) {
 }
 
 void PointerListObjectType::ReleaseItem(Word Index) {
-  Pc().Heap().Release(GetPointer(Index), ItemDataSize);
+  platform::PcHeap().Release(GetPointer(Index), ItemDataSize);
   SetReference(Index, 0);
   --ItemCount;
   NoteElementsChanged(this);
@@ -346,7 +340,7 @@ void PointerListObjectType::ClearOwn() {
   const Word N = WholePositions();
   SetRange(1, N);
   LastAdded = 0;
-  platform::Heap& Heap = Pc().Heap();
+  platform::Heap& Heap = platform::PcHeap();
   for (Word I = 1; I <= N && I != 0; ++I) {
     const std::uint32_t R = Reference(I);
     if (R == 0) continue;
@@ -368,7 +362,7 @@ void PointerListObjectType::AddOwn(const void* Data) {
   // A refused resize keeps the block, so the list is still ready; should it not be, every
   // position reads as free and PutItem refuses, as the general steps find.
   const bool Ready = ArrayListObjectType::IsReady();
-  platform::Heap& Heap = Pc().Heap();
+  platform::Heap& Heap = platform::PcHeap();
   Long I = Long{LastAdded} + 1;
   bool Found = false;
   for (Long Looked = 0; Looked < N; ++Looked) {
@@ -396,9 +390,11 @@ void PointerListObjectType::GetItemOwn(Word Index, void* Dest) const {
     ErrorFromQuery();
     return;
   }
-  if (const void* Item = Pc().Heap().FromFarReference(Reference(Index))) {
+  if (const void* Item = platform::PcHeap().FromFarReference(Reference(Index))) {
     std::memmove(Dest, Item, ItemDataSize);
   } else {
     std::memset(Dest, 0, ItemDataSize);
   }
 }
+
+}  // namespace toolbox

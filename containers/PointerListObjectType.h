@@ -14,8 +14,9 @@
 
 #include <cstring>
 
-#include "containers/StreamWords.h"
 #include "containers/VirtualListObjectType.h"
+
+namespace toolbox {
 
 class PointerListObjectType : public VirtualListObjectType {
  public:
@@ -100,28 +101,14 @@ class PointerListObjectType : public VirtualListObjectType {
   void GetItemOwn(Word Index, void* Dest) const;
   void ClearOwn();
   Word HighestOccupied() const;
-  // The stored form read into List, made by its own type's Init with the stored capacity:
-  // element size (4), storage size, then the count and that many items, each added.
+  // The stored form read into List, a pointer list or a hash table, made by its own type's
+  // Init with the stored capacity (containers/internal/PointerListLoad.h).
   template <class Self>
-  static bool LoadStored(Self& List, StreamObjectType* S, Word NewItemDataSize) {
-    if (!IsValid(S) || !S->CanRead() || S->IsWriteOnly()) return List.GiveUp();
-    bool Whole = true;
-    const Word StoredElementSize = ReadWord(S, 0, Whole);
-    const Word StorageSize = ReadWord(S, 0, Whole);
-    // A header the stream ends inside is a stored form cut short.
-    if (!Whole) List.Error();
-    if (StoredElementSize != ReferenceSize) return List.GiveUp();
-    if (!List.Init(static_cast<Word>(StorageSize / ReferenceSize), 0, NewItemDataSize))
-      return false;
-    if (List.IsReady() && List.ItemDataSize > 0) {
-      List.LoadItemList(S);
-    } else {
-      // Nothing can be read into a list without storage or items: the count is still read,
-      // and items it counts that cannot be taken are reported as LoadItems reports them.
-      if (ReadWord(S, 0, Whole) > 0 || !Whole) List.Error();
-    }
-    return true;
-  }
+  static bool LoadStored(Self& List, StreamObjectType* S, Word NewItemDataSize);
+  // Load(S) of the list and of the table: the item size found from the form itself, then
+  // List's own Load(S, Size).
+  template <class Self>
+  static bool LoadSized(Self& List, StreamObjectType* S);
   // The item size Load(S) takes: what is left of S after the header and count, divided by
   // the count (0 for none). False when S cannot be read or is too short for a header and
   // count. Whole becomes false where the stream cannot hold the whole form: too short for
@@ -134,3 +121,5 @@ class PointerListObjectType : public VirtualListObjectType {
   // rule behind every Add cost no walk over the positions.
   Word ItemCount = 0;
 };
+
+}  // namespace toolbox

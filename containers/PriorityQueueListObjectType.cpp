@@ -4,8 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "containers/StreamWords.h"
+#include "containers/internal/StreamWords.h"
 #include "io/StreamObjectType.h"
+
+namespace toolbox {
 
 const TypeDescriptor PriorityQueueListObjectType::Descriptor =
     MakeTypeDescriptor<PriorityQueueListObjectType>();
@@ -166,3 +168,5 @@ Word PriorityQueueListObjectType::HeapEnd() const {
   const Word N = Capacity();
   return Last < N ? Last : N;
 }
+
+}  // namespace toolbox

@@ -14,6 +14,8 @@
 
 #include "containers/ArrayListObjectType.h"
 
+namespace toolbox {
+
 class PriorityQueueListObjectType : public ArrayListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -67,3 +69,5 @@ class PriorityQueueListObjectType : public ArrayListObjectType {
   Word UserWord1 = 0;
   Word UserWord2 = 0;
 };
+
+}  // namespace toolbox

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "containers/FastPath.h"
 #include "containers/MemoryNodeObjectType.h"
-#include "containers/NodeWalk.h"
+#include "containers/internal/FastPath.h"
+#include "containers/internal/NodeWalk.h"
 #include "io/StreamObjectType.h"
+
+namespace toolbox {
 
 const TypeDescriptor QueueObjectType::Descriptor = MakeTypeDescriptor<QueueObjectType>();
 
@@ -18,11 +20,8 @@ static_assert(
                slot::IsEmpty, slot::IsElementNode>::In<QueueObjectType>);
 static_assert(KeepsSlots<QueueObjectType, slot::DropLast>::In<QueueObjectType>);
 
-// The queue's own type exactly, no descendant: settled by the type_info object's address,
-// or else by comparing the types.
-bool IsOwnQueue(const QueueObjectType& Q) {
-  return &typeid(Q) == &typeid(QueueObjectType) || IsExactly<QueueObjectType>(Q);
-}
+// The queue's own type exactly, no descendant, which keeps the slots above.
+bool IsOwnQueue(const QueueObjectType& Q) { return IsExactly<QueueObjectType>(Q); }
 
 }  // namespace
 
@@ -149,3 +148,5 @@ void QueueObjectType::Fields(FieldVisitor& V) {
   StructureObjectType::Fields(V);
   V(Circular);
 }
+
+}  // namespace toolbox

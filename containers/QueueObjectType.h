@@ -16,6 +16,8 @@
 
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 class QueueObjectType : public StructureObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -50,3 +52,5 @@ class QueueObjectType : public StructureObjectType {
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
   void Fields(FieldVisitor& V) override;
 };
+
+}  // namespace toolbox

@@ -2,6 +2,8 @@
 
 #include "containers/NodeObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor StackObjectType::Descriptor = MakeTypeDescriptor<StackObjectType>();
 
 bool StackObjectType::Init(Word NewElementSize) {
@@ -29,3 +31,5 @@ void StackObjectType::Drop() {
   FreeNode(Head->GetNext());
   NoteChainChange(-1);
 }
+
+}  // namespace toolbox

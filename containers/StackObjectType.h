@@ -17,6 +17,8 @@
 
 #include "containers/StructureObjectType.h"
 
+namespace toolbox {
+
 class StackObjectType : public StructureObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -39,3 +41,5 @@ class StackObjectType : public StructureObjectType {
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
 };
+
+}  // namespace toolbox

@@ -6,6 +6,8 @@
 
 #include "core/MemoryFunctions.h"
 
+namespace toolbox {
+
 const TypeDescriptor StringNodeObjectType::Descriptor = MakeTypeDescriptor<StringNodeObjectType>();
 
 namespace {
@@ -63,7 +65,7 @@ void StringNodeObjectType::SetData(const void* Data, Word /*Size*/) {
   const bool FromOwnText = Text != nullptr && std::less_equal<const Byte*>()(Text, Source) &&
                            std::less<const Byte*>()(Source, Text + GetSize());
   if (!FromOwnText) FreeData();
-  auto* Fresh = static_cast<Byte*>(Pc().Heap().Allocate(Bytes));
+  auto* Fresh = static_cast<Byte*>(platform::PcHeap().Allocate(Bytes));
   MoveBytes(Source, Fresh, Bytes);
   if (FromOwnText) FreeData();
   Text = Fresh;
@@ -79,7 +81,7 @@ void StringNodeObjectType::GetData(void* Dest) const {
 
 void StringNodeObjectType::FreeData() {
   if (Text == nullptr) return;
-  Pc().Heap().Release(Text, GetSize());
+  platform::PcHeap().Release(Text, GetSize());
   Text = nullptr;
 }
 
@@ -142,3 +144,5 @@ void StringNodeObjectType::Fields(FieldVisitor& V) {
   NodeObjectType::Fields(V);
   V(Text);
 }
+
+}  // namespace toolbox

@@ -15,6 +15,8 @@
 
 #include "containers/NodeObjectType.h"
 
+namespace toolbox {
+
 class StringNodeObjectType : public NodeObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -53,3 +55,5 @@ class StringNodeObjectType : public NodeObjectType {
     Byte* Text = nullptr;
   };
 };
+
+}  // namespace toolbox

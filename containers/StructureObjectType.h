@@ -28,6 +28,8 @@
 
 #include "containers/CollectionObjectType.h"
 
+namespace toolbox {
+
 class NodeObjectType;
 
 // A 16-bit word kept as two bytes, low byte first: a record holding it has no padding and
@@ -313,3 +315,5 @@ class StructureObjectType : public CollectionObjectType {
                     NodeObjectType* Right, Long RightCount, Byte Order);
   void MergeByKey(NodeObjectType* Left, Long LeftCount, Long RightCount, Byte Order);
 };
+
+}  // namespace toolbox

@@ -8,6 +8,8 @@
 #include "containers/StringNodeObjectType.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor TextObjectType::Descriptor = MakeTypeDescriptor<TextObjectType>();
 
 namespace {
@@ -264,3 +266,5 @@ NodeObjectType* TextObjectType::MakeLine(const void* Data) {
   return New<StringNodeObjectType>(
       [Data](StringNodeObjectType& N) { return N.InitWith(Data, LineSize); });
 }
+
+}  // namespace toolbox

@@ -17,6 +17,8 @@
 
 #include "containers/LinkedListObjectType.h"
 
+namespace toolbox {
+
 class TextObjectType : public LinkedListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -81,3 +83,5 @@ class TextObjectType : public LinkedListObjectType {
 // a CR after at most 255 characters was cut between a line end's CR and LF: that CR is not
 // part of the line.
 ShortString ReadTextLine(StreamObjectType* S, bool& Delivered, bool& Cut);
+
+}  // namespace toolbox

@@ -1,5 +1,7 @@
 #include "containers/VirtualListObjectType.h"
 
+namespace toolbox {
+
 const TypeDescriptor VirtualListObjectType::Descriptor =
     MakeTypeDescriptor<VirtualListObjectType>();
 
@@ -38,3 +40,5 @@ Long VirtualListObjectType::SteppedCapacity(Long Items) const {
   if (GrowStep == 0) return Capacity();
   return (Items / GrowStep + 1) * Long{GrowStep};
 }
+
+}  // namespace toolbox

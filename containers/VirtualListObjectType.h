@@ -15,6 +15,8 @@
 
 #include "containers/ArrayListObjectType.h"
 
+namespace toolbox {
+
 class VirtualListObjectType : public ArrayListObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -47,6 +49,8 @@ class VirtualListObjectType : public ArrayListObjectType {
 // A full block, or a list whose slots are not all its own, takes the array list's way
 // through the table and the step rule.
 inline void VirtualListObjectType::Add(const void* Data) {
-  if (ArrayListAddSlots::Among<VirtualListObjectType>(*this) && AddAtEnd(Data, &Descriptor)) return;
+  if (IsOneOf<VirtualListObjectType>(*this) && AddAtEnd(Data, &Descriptor)) return;
   AddThroughTable(Data);
 }
+
+}  // namespace toolbox

@@ -13,6 +13,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class DoneGuard {
  public:
   explicit DoneGuard(ObjectType& O) : Object(&O) {}
@@ -28,3 +30,5 @@ class DoneGuard {
  private:
   ObjectType* Object;
 };
+
+}  // namespace toolbox

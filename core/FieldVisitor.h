@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace toolbox {
+
 class ObjectType;
 
 template <class T>
@@ -36,3 +38,5 @@ class FieldVisitor {
   ~FieldVisitor() = default;
   virtual void Bytes(void* Field, std::size_t Size) = 0;
 };
+
+}  // namespace toolbox

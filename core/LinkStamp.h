@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace toolbox {
+
 class LinkStamp {
  public:
   static std::uint64_t Now() { return Value; }
@@ -22,3 +24,5 @@ class LinkStamp {
  private:
   static inline std::uint64_t Value = 0;
 };
+
+}  // namespace toolbox

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace toolbox {
+
 Long MinLong(Long A, Long B) { return A < B ? A : B; }
 
 Long MaxLong(Long A, Long B) { return A > B ? A : B; }
@@ -37,3 +39,5 @@ void FillWords(void* Dest, Word Count, Word Value) {
     P[2 * I + 1] = static_cast<Byte>(Value >> 8);
   }
 }
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 Long MinLong(Long A, Long B);
 Long MaxLong(Long A, Long B);
 
@@ -21,3 +23,5 @@ void MoveBytes(const void* Source, void* Dest, Word Count);
 
 // Count copies of Value, low byte first.
 void FillWords(void* Dest, Word Count, Word Value);
+
+}  // namespace toolbox

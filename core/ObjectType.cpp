@@ -5,6 +5,8 @@
 
 #include "core/MemoryFunctions.h"
 
+namespace toolbox {
+
 const TypeDescriptor ObjectType::Descriptor = MakeTypeDescriptor<ObjectType>();
 
 namespace {
@@ -63,7 +65,7 @@ void ObjectType::ReleaseStorage() {
   void* Storage = dynamic_cast<void*>(this);
   this->~ObjectType();
   LinkStamp::Move();
-  Pc().Heap().Release(Storage, Size);
+  platform::PcHeap().Release(Storage, Size);
 }
 
 void ObjectType::Store(StreamObjectType* /*S*/) {}
@@ -91,3 +93,7 @@ bool ObjectType::HasSameType(const ObjectType* Other) const {
 void ObjectType::Fields(FieldVisitor& /*V*/) {}
 
 void Abstract() { platform::RunError(211); }
+
+void RangeCheckError() { platform::RunError(201); }
+
+}  // namespace toolbox

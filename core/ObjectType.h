@@ -20,7 +20,7 @@
 // - An instance's size is the same on every host: the type link and every address field take
 //   AddressRoom bytes (core/Types.h), so the table pointer before the link takes 8 bytes with
 //   its padding too, and an object takes the same bytes of the PC's heap on a 32-bit host.
-//   core/InstanceSizes.h holds each toolbox type's size and checks it at compile time.
+//   toolbox/InstanceSizes.h holds each toolbox type's size and checks it at compile time.
 
 #include <concepts>
 #include <new>
@@ -29,7 +29,9 @@
 #include "core/LinkStamp.h"
 #include "core/ShortString.h"
 #include "core/TypeDescriptor.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
+
+namespace toolbox {
 
 class StreamObjectType;
 
@@ -99,11 +101,11 @@ class ObjectType {
 template <class T, class Constructor>
 T* New(Constructor&& Construct) {
   static_assert(alignof(T) <= platform::Heap::Granule, "heap blocks are aligned to 8 bytes");
-  void* Storage = Pc().Heap().Allocate(sizeof(T));
+  void* Storage = platform::PcHeap().Allocate(sizeof(T));
   T* P = ::new (Storage) T;
   if (!Construct(*P)) {
     P->~T();
-    Pc().Heap().Release(Storage, sizeof(T));
+    platform::PcHeap().Release(Storage, sizeof(T));
     return nullptr;
   }
   return P;
@@ -129,3 +131,8 @@ void Dispose(T* P, void (Base::*Destructor)()) {
 // A call of an operation that a type declares but leaves to its descendants:
 // run-time error 211.
 [[noreturn]] void Abstract();
+// A value out of its range, such as an iterator used after its collection changed:
+// run-time error 201.
+[[noreturn]] void RangeCheckError();
+
+}  // namespace toolbox

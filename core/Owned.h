@@ -21,6 +21,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 template <class T>
 requires std::derived_from<T, ObjectType>
 class Owned {
@@ -53,7 +55,7 @@ class Owned {
   template <class Constructor>
   requires std::predicate<Constructor&, T&>
   static Owned With(Constructor&& Construct) {
-    if (Pc().Heap().MaxAvail() < sizeof(T)) return {};
+    if (platform::PcHeap().MaxAvail() < sizeof(T)) return {};
     return Owned(New<T>(std::forward<Constructor>(Construct)));
   }
 
@@ -72,3 +74,5 @@ class Owned {
  private:
   T* Object = nullptr;
 };
+
+}  // namespace toolbox

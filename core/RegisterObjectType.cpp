@@ -1,5 +1,7 @@
 #include "core/RegisterObjectType.h"
 
+namespace toolbox {
+
 RegisterObjectType TypeRegistry;
 
 const TypeDescriptor RegisterObjectType::Descriptor = MakeTypeDescriptor<RegisterObjectType>();
@@ -48,3 +50,5 @@ void RegisterObjectType::Fields(FieldVisitor& V) {
 }
 
 void StartObjectCoreUnit() { TypeRegistry.Init(); }
+
+}  // namespace toolbox

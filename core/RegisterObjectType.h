@@ -9,6 +9,8 @@
 #include "core/ObjectType.h"
 #include "core/RegistrationRecordType.h"
 
+namespace toolbox {
+
 class RegisterObjectType : public ObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -35,3 +37,5 @@ class RegisterObjectType : public ObjectType {
 
 // The registry, constructed by the object core's start-up before any unit registers.
 extern RegisterObjectType TypeRegistry;
+
+}  // namespace toolbox

@@ -15,6 +15,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class StreamObjectType;
 
 struct RegistrationRecordType {
@@ -44,3 +46,5 @@ constexpr RegistrationRecordType MakeRegistrationRecord(Word Id) {
       nullptr,
   };
 }
+
+}  // namespace toolbox

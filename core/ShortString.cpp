@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace toolbox {
+
 ShortString& ShortString::operator+=(const ShortString& Other) {
   const std::size_t Room = MaxLength - Length();
   const std::size_t N = std::min<std::size_t>(Room, Other.Length());
@@ -67,3 +69,5 @@ void ShortString::Insert(const ShortString& Sub, std::size_t Index) {
   std::copy_n(Sub.Raw.begin() + 1, Put, At);
   Raw[0] = static_cast<Byte>(Index - 1 + Put + Tail);
 }
+
+}  // namespace toolbox

@@ -16,6 +16,8 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 class ShortString {
  public:
   static constexpr std::size_t MaxLength = 255;
@@ -71,3 +73,5 @@ class ShortString {
 };
 
 static_assert(sizeof(ShortString) == 256, "the short string's memory form is 256 bytes");
+
+}  // namespace toolbox

@@ -7,6 +7,8 @@
 
 #include "core/Types.h"
 
+namespace toolbox {
+
 struct TypeDescriptor {
   Integer InstanceSize;  // bytes of an instance, type link included
   Integer SizeCheck;     // always -InstanceSize
@@ -18,3 +20,5 @@ constexpr TypeDescriptor MakeTypeDescriptor() {
   static_assert(sizeof(T) <= 0x7FFF, "an instance must fit a signed 16-bit size");
   return {static_cast<Integer>(sizeof(T)), static_cast<Integer>(-static_cast<int>(sizeof(T)))};
 }
+
+}  // namespace toolbox

@@ -2,13 +2,16 @@
 // The toolbox's integer vocabulary: byte, word, integer and long as the PC knows them.
 
 #include <cstddef>
-#include <cstdint>
 
-using Byte = std::uint8_t;     // unsigned 8-bit
-using Word = std::uint16_t;    // unsigned 16-bit
-using Integer = std::int16_t;  // signed 16-bit
-using Long = std::int32_t;     // signed 32-bit
-using ShortInt = std::int8_t;  // signed 8-bit
+#include "platform/Types.h"
+
+namespace toolbox {
+
+using platform::Byte;      // unsigned 8-bit
+using platform::Integer;   // signed 16-bit
+using platform::Long;      // signed 32-bit
+using platform::ShortInt;  // signed 8-bit
+using platform::Word;      // unsigned 16-bit
 
 // The room an address takes in an object: 8 bytes, 8-aligned, on every host. Each address an
 // object type holds is declared in an anonymous union of this alignment,
@@ -20,3 +23,5 @@ using ShortInt = std::int8_t;  // signed 8-bit
 // an ordinary member to the code, so that an instance takes the same bytes of the PC's heap
 // whether the host's addresses are 8 bytes wide or 4 (WebAssembly).
 inline constexpr std::size_t AddressRoom = 8;
+
+}  // namespace toolbox

@@ -3,7 +3,8 @@
 #include <functional>
 
 #include "containers/StringNodeObjectType.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
+#include "toolbox/Program.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void LineTextObjectType::AddGoingOn(const void* Data) { AddPiece(Data, true); }
 void LineTextObjectType::AddPiece(const void* Data, bool GoesOn) {
   // What a text's Add makes sure of, and the room of a piece, which is larger than a line's.
   if (!CanModify() || !CanAdd() || Data == nullptr || !HasRoomFor(1) ||
-      Pc().Heap().MaxAvail() < PieceRoom) {
+      platform::PcHeap().MaxAvail() < PieceRoom) {
     Error();
     return;
   }

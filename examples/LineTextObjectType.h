@@ -17,6 +17,7 @@
 //   T.Done();
 
 #include "containers/TextObjectType.h"
+#include "toolbox/Program.h"
 
 class LineTextObjectType : public TextObjectType {
  public:

@@ -5,12 +5,13 @@
 
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
 #include "platform/Registers.h"
 #include "screen/ScreenObjectType.h"
 #include "screen/WindowObjectType.h"
 #include "strings/StringFunctions.h"
 #include "strings/StringObjectType.h"
+#include "toolbox/Program.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr Byte BottomRight = 0xD9;
 Word TakeKey() {
   platform::Registers R;
   R.AX = 0x0000;
-  Pc().Interrupt(0x16, R);
+  platform::Interrupt(0x16, R);
   return R.AX;
 }
 
@@ -40,7 +41,7 @@ Word TakeKey() {
 Word WaitingKey() {
   platform::Registers R;
   R.AX = 0x0100;
-  Pc().Interrupt(0x16, R);
+  platform::Interrupt(0x16, R);
   return R.ZeroFlag ? 0 : R.AX;
 }
 

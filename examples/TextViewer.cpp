@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "containers/NodeObjectType.h"
-#include "io/FileStreamObjectType.h"
 #include "examples/LineTextObjectType.h"
 #include "input/KeyboardObjectType.h"
 #include "input/MouseObjectType.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/Cp437.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
 #include "platform/Registers.h"
 #include "screen/ScreenObjectType.h"
 #include "screen/WindowObjectType.h"
 #include "strings/StringFunctions.h"
+#include "toolbox/Program.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ constexpr Word TabWidth = 8;
 Word TakeKey() {
   platform::Registers R;
   R.AX = 0x0000;
-  Pc().Interrupt(0x16, R);
+  platform::Interrupt(0x16, R);
   return R.AX;
 }
 
@@ -473,7 +474,7 @@ class Viewer {
     platform::Registers R;
     R.AX = 0x0005;
     R.BX = 0;
-    Pc().Interrupt(0x33, R);
+    platform::Interrupt(0x33, R);
     return {R.BX, static_cast<Word>(R.CX / 8 + 1), static_cast<Word>(R.DX / 8 + 1)};
   }
 

@@ -10,7 +10,11 @@
 
 #include <chrono>
 
+#include "toolbox/Program.h"
+
+namespace toolbox {
 class FileStreamObjectType;
+}  // namespace toolbox
 class LineTextObjectType;
 
 struct TextViewerTiming {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "app/UnitStartUp.h"
-#include "io/FileStreamObjectType.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/terminal/CommandLine.h"
 #include "platform/terminal/TerminalFrontEnd.h"
+#include "toolbox/Program.h"
 
 namespace {
 

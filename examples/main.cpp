@@ -2,10 +2,9 @@
 
 #include <chrono>
 
-#include "app/UnitStartUp.h"
+#include "app/TerminalMain.h"
 #include "examples/ScreenDemo.h"
-#include "platform/terminal/CommandLine.h"
-#include "platform/terminal/TerminalFrontEnd.h"
+#include "toolbox/Program.h"
 
 namespace {
 
@@ -32,10 +31,6 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto Line = platform::HandleCommandLine("screendemo", Help, argc, argv); !Line.Run)
-    return Line.Code;
-  return platform::RunInTerminal("screendemo", [] {
-    StartUnits();
-    return ScreenDemoProgram(std::chrono::milliseconds(40));
-  });
+  return TerminalMain("screendemo", Help, argc, argv,
+                      [] { return ScreenDemoProgram(std::chrono::milliseconds(40)); });
 }

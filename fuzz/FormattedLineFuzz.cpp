@@ -17,6 +17,8 @@
 #include "screen/WindowObjectType.h"
 #include "strings/StringObjectType.h"
 
+using namespace toolbox;
+
 namespace {
 
 constexpr int Columns = 80;

@@ -3,6 +3,8 @@
 #include "app/UnitStartUp.h"
 #include "core/RegisterObjectType.h"
 
+using namespace toolbox;
+
 FuzzMachine::FuzzMachine() {
   ResetUnitSettings();
   // The unit start-ups register every type that stores itself: the ten containers and the

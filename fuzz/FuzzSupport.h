@@ -24,6 +24,8 @@
 #include "platform/Machine.h"
 #include "tests/UnitSettings.h"
 
+using namespace toolbox;
+
 // Stops the run, which libFuzzer reports with the input that did it, when Rule is broken.
 inline void Require(bool Holds, const char* Rule) {
   if (Holds) return;

@@ -43,6 +43,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 enum Kind { Array, Virtual, Pointers, Structure, Linked, Stack, Queue, Text, Priority, Hash };

@@ -24,6 +24,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 RegistrationRecordType* PickRecord(std::uint16_t Pick) {
@@ -51,9 +53,10 @@ std::vector<Byte> Stored(const RegistrationRecordType& Rec, ObjectType* P, bool&
 
 // Loads each of a sample of the proper prefixes of the stored form First of P.
 void CutShort(const RegistrationRecordType& Rec, ObjectType* P, const std::vector<Byte>& First) {
+  if (P == nullptr) return;
   const bool SizedByLength = dynamic_cast<PointerListObjectType*>(P) != nullptr;
-  const std::size_t Count = First.size() >= 6 ? std::size_t{First[4]} | std::size_t{First[5]} << 8
-                                              : 0;
+  const std::size_t Count =
+      First.size() >= 6 ? std::size_t{First[4]} | std::size_t{First[5]} << 8 : 0;
   std::vector<std::size_t> Cuts;
   for (std::size_t L = 0; L < First.size() && L < 40; ++L) Cuts.push_back(L);
   for (std::size_t Back = 1; Back <= 3 && Back <= First.size(); ++Back)

@@ -15,6 +15,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A stream as the model sees it: its bytes and a position that Seek keeps inside them.

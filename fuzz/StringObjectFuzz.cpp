@@ -16,6 +16,8 @@
 #include "strings/StringFunctions.h"
 #include "strings/StringObjectType.h"
 
+using namespace toolbox;
+
 namespace {
 
 // FieldStart as a walk counting delimiter events: a delimiter outside a field opens one; one

@@ -15,6 +15,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/terminal/TerminalInput.h"
 
+using namespace toolbox;
+
 namespace {
 
 using platform::TerminalEvent;

@@ -11,6 +11,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/Val.h"
 
+using namespace toolbox;
+
 namespace {
 
 struct Parsed {

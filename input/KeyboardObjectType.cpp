@@ -1,5 +1,7 @@
 #include "input/KeyboardObjectType.h"
 
+namespace toolbox {
+
 bool EnhancedKeyboard = false;
 
 KeyboardObjectType Keyboard;
@@ -11,8 +13,10 @@ void KeyboardObjectType::Done() { ObjectType::Done(); }
 bool KeyboardObjectType::KeyPressed() const {
   platform::Registers R;
   R.AX = EnhancedKeyboard ? 0x1100 : 0x0100;
-  Pc().Interrupt(0x16, R);
+  platform::Interrupt(0x16, R);
   return !R.ZeroFlag;
 }
 
 void StartKeyboardUnit() { Keyboard.Init(); }
+
+}  // namespace toolbox

@@ -4,6 +4,8 @@
 #include "core/ObjectType.h"
 #include "input/InputUnits.h"
 
+namespace toolbox {
+
 // Use the enhanced keyboard's status function (11h) instead of 01h.
 extern bool EnhancedKeyboard;
 
@@ -22,3 +24,5 @@ class KeyboardObjectType : public ObjectType {
 };
 
 extern KeyboardObjectType Keyboard;
+
+}  // namespace toolbox

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "screen/ScreenSettings.h"
+#include "core/TextGeometry.h"
+
+namespace toolbox {
 
 ShortInt MouseVideoMode = 3;
 bool MousePresent = true;
@@ -28,7 +30,7 @@ platform::Registers Driver(Word Function, Word BX = 0, Word CX = 0, Word DX = 0,
   R.DX = DX;
   R.SI = SI;
   R.DI = DI;
-  Pc().Interrupt(0x33, R);
+  platform::Interrupt(0x33, R);
   return R;
 }
 
@@ -142,3 +144,5 @@ void StartMouseUnit() {
   Mouse.Init();
   Mouse.Show();
 }
+
+}  // namespace toolbox

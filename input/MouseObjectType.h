@@ -9,6 +9,8 @@
 #include "core/ObjectType.h"
 #include "input/InputUnits.h"
 
+namespace toolbox {
+
 // Selects the size of a text cell in driver points: 16 when at most 1, otherwise 8.
 extern ShortInt MouseVideoMode;
 // A driver answered the last Reset (true until the first one).
@@ -61,3 +63,5 @@ class MouseObjectType : public ObjectType {
 };
 
 extern MouseObjectType Mouse;
+
+}  // namespace toolbox

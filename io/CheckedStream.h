@@ -15,6 +15,8 @@
 
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 class CheckedStream : public StreamObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -87,3 +89,5 @@ class CheckedStream : public StreamObjectType {
 };
 
 inline const TypeDescriptor CheckedStream::Descriptor = MakeTypeDescriptor<CheckedStream>();
+
+}  // namespace toolbox

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace toolbox {
+
 const TypeDescriptor FileStreamObjectType::Descriptor = MakeTypeDescriptor<FileStreamObjectType>();
 
 namespace {
@@ -207,3 +209,5 @@ int OpenForReading(const char* Path, std::string& Problem) {
   if (Flags >= 0) fcntl(File, F_SETFL, Flags & ~O_NONBLOCK);
   return File;
 }
+
+}  // namespace toolbox

@@ -27,6 +27,8 @@
 
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 class FileStreamObjectType : public StreamObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -76,3 +78,5 @@ class FileStreamObjectType : public StreamObjectType {
 // directory, a device or a pipe is refused before anything is read from it). The
 // descriptor, for InitDescriptor, or -1 with Problem saying why in the system's words.
 int OpenForReading(const char* Path, std::string& Problem);
+
+}  // namespace toolbox

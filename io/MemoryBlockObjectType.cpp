@@ -7,6 +7,8 @@
 #include "core/MemoryFunctions.h"
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 bool MemoryBlockError = false;
 bool MemoryBlockErrorsOff = false;
 
@@ -26,7 +28,7 @@ bool MemoryBlockObjectType::InitHolding(const void* Buf, Word Count, Word NewSiz
   // Allocate's test and block, with only the bytes after the copy zeroed.
   if (Data != nullptr) Release();
   if (CanAllocate(NewSize)) {
-    Data = static_cast<Byte*>(Pc().Heap().Allocate(NewSize));
+    Data = static_cast<Byte*>(platform::PcHeap().Allocate(NewSize));
     if (Data != nullptr) {
       const Word Copied = Count < NewSize ? Count : NewSize;
       if (Copied > 0) std::memcpy(Data, Buf, Copied);
@@ -66,7 +68,7 @@ void MemoryBlockObjectType::Allocate(Word NewSize) {
   // Replacing a held buffer without giving it back would lose it.
   if (Data != nullptr) Release();
   if (CanAllocate(NewSize)) {
-    Data = static_cast<Byte*>(Pc().Heap().Allocate(NewSize));
+    Data = static_cast<Byte*>(platform::PcHeap().Allocate(NewSize));
     // No earlier owner's bytes reach a stream through a block that was never filled.
     if (Data != nullptr) std::memset(Data, 0, NewSize);
   }
@@ -74,7 +76,7 @@ void MemoryBlockObjectType::Allocate(Word NewSize) {
 }
 
 void MemoryBlockObjectType::Release() {
-  if (Data != nullptr) Pc().Heap().Release(Data, Size);
+  if (Data != nullptr) platform::PcHeap().Release(Data, Size);
   Data = nullptr;
   Size = 0;
 }
@@ -145,7 +147,7 @@ void MemoryBlockObjectType::Error() {
 bool MemoryBlockObjectType::CanAllocate(Word NewSize) {
   const Long Needed = (Long{NewSize} / 8 + 1) * 8;
   const auto Largest = static_cast<Long>(
-      std::min<std::size_t>(Pc().Heap().MaxAvail(), static_cast<std::size_t>(INT32_MAX)));
+      std::min<std::size_t>(platform::PcHeap().MaxAvail(), static_cast<std::size_t>(INT32_MAX)));
   return Largest >= Needed;
 }
 
@@ -161,7 +163,7 @@ bool MemoryBlockObjectType::CreateHolding(const void* Buf, Word Count) {
   SetTypeLink(&Descriptor);
   Size = Count;
   if (Count == 0 || !CanAllocate(Count)) return false;
-  Data = static_cast<Byte*>(Pc().Heap().Allocate(Count));
+  Data = static_cast<Byte*>(platform::PcHeap().Allocate(Count));
   // The commonest element, 8 bytes, copied inline.
   if (Count == 8) {
     std::memcpy(Data, Buf, 8);
@@ -175,3 +177,5 @@ void MemoryBlockObjectType::Fields(FieldVisitor& V) {
   ObjectType::Fields(V);
   V(Data)(Size);
 }
+
+}  // namespace toolbox

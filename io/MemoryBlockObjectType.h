@@ -14,6 +14,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 class StreamObjectType;
 
 // Set by a memory block's Error; for the application, nothing in the toolbox reads it.
@@ -86,3 +88,5 @@ class MemoryBlockObjectType : public ObjectType {
   };
   Word Size = 0;
 };
+
+}  // namespace toolbox

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+namespace toolbox {
+
 const TypeDescriptor MemoryStreamObjectType::Descriptor =
     MakeTypeDescriptor<MemoryStreamObjectType>();
 
@@ -15,7 +17,9 @@ constexpr Long FirstRoom = 64;
 
 Long Rounded(Long N) { return (N + 7) / 8 * 8; }
 
-bool HeapTakes(Long N) { return N > 0 && static_cast<std::size_t>(N) <= Pc().Heap().MaxAvail(); }
+bool HeapTakes(Long N) {
+  return N > 0 && static_cast<std::size_t>(N) <= platform::PcHeap().MaxAvail();
+}
 
 }  // namespace
 
@@ -42,7 +46,7 @@ bool MemoryStreamObjectType::InitHolding(const void* Buf, Long Count, Byte NewMo
 }
 
 void MemoryStreamObjectType::Done() {
-  if (Data != nullptr) Pc().Heap().Release(Data, static_cast<std::size_t>(Room));
+  if (Data != nullptr) platform::PcHeap().Release(Data, static_cast<std::size_t>(Room));
   Data = nullptr;
   Size = 0;
   Room = 0;
@@ -101,9 +105,9 @@ bool MemoryStreamObjectType::Reserve(Long Needed) {
       {Needed, FirstRoom, Room > std::numeric_limits<Long>::max() / 2 ? Needed : Room * 2}));
   if (!HeapTakes(NewRoom)) NewRoom = Rounded(Needed);
   if (!HeapTakes(NewRoom)) return false;
-  auto* Bigger = static_cast<Byte*>(Pc().Heap().Allocate(static_cast<std::size_t>(NewRoom)));
+  auto* Bigger = static_cast<Byte*>(platform::PcHeap().Allocate(static_cast<std::size_t>(NewRoom)));
   if (Size > 0) std::memcpy(Bigger, Data, static_cast<std::size_t>(Size));
-  if (Data != nullptr) Pc().Heap().Release(Data, static_cast<std::size_t>(Room));
+  if (Data != nullptr) platform::PcHeap().Release(Data, static_cast<std::size_t>(Room));
   Data = Bigger;
   Room = NewRoom;
   return true;
@@ -117,3 +121,5 @@ void MemoryStreamObjectType::Fields(FieldVisitor& V) {
   StreamObjectType::Fields(V);
   V(Data)(Size)(Room)(Moved)(Failure);
 }
+
+}  // namespace toolbox

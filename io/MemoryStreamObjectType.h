@@ -21,6 +21,8 @@
 
 #include "io/StreamObjectType.h"
 
+namespace toolbox {
+
 class MemoryStreamObjectType : public StreamObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -70,3 +72,5 @@ class MemoryStreamObjectType : public StreamObjectType {
   Word Moved = 0;
   int Failure = 0;
 };
+
+}  // namespace toolbox

@@ -1,11 +1,15 @@
 #include "io/SpeakerObjectType.h"
 
+namespace toolbox {
+
 SpeakerObjectType Speaker;
 
 const TypeDescriptor SpeakerObjectType::Descriptor = MakeTypeDescriptor<SpeakerObjectType>();
 
-void SpeakerObjectType::SoundOn(Word Hz) { Pc().Sound(Hz); }
+void SpeakerObjectType::SoundOn(Word Hz) { platform::Sound(Hz); }
 
-void SpeakerObjectType::SoundOff() { Pc().NoSound(); }
+void SpeakerObjectType::SoundOff() { platform::Sound(0); }
 
 void StartStreamsUnit() { Speaker.Init(); }
+
+}  // namespace toolbox

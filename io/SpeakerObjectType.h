@@ -7,6 +7,8 @@
 #include "core/ObjectType.h"
 #include "io/StreamsUnit.h"
 
+namespace toolbox {
+
 class SpeakerObjectType : public ObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -21,3 +23,5 @@ class SpeakerObjectType : public ObjectType {
 };
 
 extern SpeakerObjectType Speaker;
+
+}  // namespace toolbox

@@ -4,6 +4,8 @@
 
 #include "io/MemoryBlockObjectType.h"
 
+namespace toolbox {
+
 Word StreamCopyBufferSize = 16384;
 
 const TypeDescriptor StreamObjectType::Descriptor = MakeTypeDescriptor<StreamObjectType>();
@@ -117,3 +119,5 @@ void StreamObjectType::Fields(FieldVisitor& V) {
   ObjectType::Fields(V);
   V(Position)(Mode);
 }
+
+}  // namespace toolbox

@@ -6,8 +6,8 @@
 // position tests on the operations a concrete stream supplies: Read, Write, Seek, GetSize,
 // LastCount, CanRead and CanWrite. Two concrete streams come with the toolbox,
 // FileStreamObjectType over a host file and MemoryStreamObjectType over bytes of its own; an
-// application may derive others. The base type's Read, Write, CanRead, CanWrite and Reserved are run-time
-// error 211.
+// application may derive others. The base type's Read, Write, CanRead, CanWrite and Reserved are
+// run-time error 211.
 //
 // What every concrete stream does: Read moves up to Count bytes from Position into Buf,
 // advances Position by the number moved and reports it through LastCount; Write puts Count
@@ -16,6 +16,8 @@
 #include <array>
 
 #include "core/ObjectType.h"
+
+namespace toolbox {
 
 // The two bytes that end every text line.
 inline constexpr std::array<Byte, 2> LineEnd{0x0D, 0x0A};
@@ -78,3 +80,5 @@ class StreamObjectType : public ObjectType {
   Long Position = 0;
   Byte Mode = 0;
 };
+
+}  // namespace toolbox

@@ -4,7 +4,7 @@
 
 #include "platform/Machine.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 void Console::GotoXY(int X, int Y) {
   M.Notify(Service::Console);
@@ -76,4 +76,4 @@ void Console::ScrollUp() {
   }
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -9,9 +9,9 @@
 
 #include <string_view>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine;
 
@@ -45,4 +45,4 @@ class Console {
   bool Snow = false;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -151,4 +151,4 @@ Utf8Character ReadUtf8(std::string_view S) {
   return {Kind::Whole, Length, Code};
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

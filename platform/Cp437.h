@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // The glyph of Ch as a Unicode code point; 0 gives a blank.
 char32_t Cp437ToUnicode(Byte Ch);
@@ -49,4 +49,4 @@ struct Utf8Character {
 };
 Utf8Character ReadUtf8(std::string_view S);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -6,9 +6,9 @@
 // display at the pace the program runs. Front ends plug into the machine, never into the
 // toolbox.
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 enum class Service {
   Video,     // interrupt 10h
@@ -29,4 +29,4 @@ class FrontEnd {
   virtual void OnExit() {}
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -26,7 +26,7 @@
 #define TOOLBOX_NOINLINE
 #endif
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -118,19 +118,19 @@ TOOLBOX_NOINLINE std::size_t Heap::TakeFirstFit(std::size_t N) {
   // which way is as likely as not, and a mispredicted branch costs more than the step.
   const std::uint32_t* const Tree = Largest.data();
   while (I < Leaves) I = 2 * I + static_cast<std::size_t>(Tree[2 * I] < N);
-  const std::size_t Word = I - Leaves;
+  const std::size_t Chunk = I - Leaves;
   // The word's other runs give its leaf's new value: those before G are all too short.
   std::size_t Length, Others = 0;
-  std::uint64_t Runs = FreeAt[Word];
+  std::uint64_t Runs = FreeAt[Chunk];
   for (;; Runs &= Runs - 1) {
-    G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+    G = Chunk * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
     Length = Tag[G] & LengthMask;
     const std::size_t Here = Usable(G, G + Length);
     if (Here >= N) break;
     Others = std::max(Others, Here);
   }
   for (Runs &= Runs - 1; Runs != 0; Runs &= Runs - 1) {
-    const std::size_t Next = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+    const std::size_t Next = Chunk * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
     Others = std::max(Others, Usable(Next, Next + (Tag[Next] & LengthMask)));
   }
   Clear(FreeAt, G);
@@ -141,10 +141,10 @@ TOOLBOX_NOINLINE std::size_t Heap::TakeFirstFit(std::size_t N) {
   } else {
     Tag[G + N - 1] = 0;
   }
-  if ((G + N) >> 6 == Word) {
-    SetLeaf(Word, std::max(Others, Rest));
+  if ((G + N) >> 6 == Chunk) {
+    SetLeaf(Chunk, std::max(Others, Rest));
   } else {
-    SetLeaf(Word, Others);
+    SetLeaf(Chunk, Others);
     if (Length > N) RaiseLeaf((G + N) >> 6, Rest);
   }
   return G;
@@ -228,9 +228,9 @@ void Heap::SetLimit(std::size_t Bytes) {
   const std::size_t Old = LimitGranules;
   LimitGranules = Wanted / Granule;
   AvailGranules = Usable(TopStart, Capacity);
-  for (std::size_t Word = 0; Word < FreeAt.size(); ++Word)
-    for (std::uint64_t Runs = FreeAt[Word]; Runs != 0; Runs &= Runs - 1) {
-      const std::size_t G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+  for (std::size_t Chunk = 0; Chunk < FreeAt.size(); ++Chunk)
+    for (std::uint64_t Runs = FreeAt[Chunk]; Runs != 0; Runs &= Runs - 1) {
+      const std::size_t G = Chunk * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
       AvailGranules += Usable(G, G + (Tag[G] & LengthMask));
     }
   // What each run can serve changes for the runs that reach past the lower of the two limits.
@@ -269,26 +269,26 @@ void Heap::TopMoved() {
   RootReach = Span < Leaves ? Span * 64 : ~std::size_t{0};
 }
 
-std::size_t Heap::LeafValue(std::size_t Word) const {
+std::size_t Heap::LeafValue(std::size_t Chunk) const {
   std::size_t Best = 0;
-  for (std::uint64_t Runs = FreeAt[Word]; Runs != 0; Runs &= Runs - 1) {
-    const std::size_t G = Word * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
+  for (std::uint64_t Runs = FreeAt[Chunk]; Runs != 0; Runs &= Runs - 1) {
+    const std::size_t G = Chunk * 64 + static_cast<std::size_t>(std::countr_zero(Runs));
     if (G >= LimitGranules) break;
     Best = std::max(Best, Usable(G, G + (Tag[G] & LengthMask)));
   }
   return Best;
 }
 
-void Heap::RaiseLeaf(std::size_t Word, std::size_t Length) {
+void Heap::RaiseLeaf(std::size_t Chunk, std::size_t Length) {
   const auto Value = static_cast<std::uint32_t>(Length);
-  for (std::size_t I = Leaves + Word; I >= Root && Largest[I] < Value; I >>= 1) Largest[I] = Value;
+  for (std::size_t I = Leaves + Chunk; I >= Root && Largest[I] < Value; I >>= 1) Largest[I] = Value;
 }
 
-void Heap::RefreshLeaf(std::size_t Word) { SetLeaf(Word, LeafValue(Word)); }
+void Heap::RefreshLeaf(std::size_t Chunk) { SetLeaf(Chunk, LeafValue(Chunk)); }
 
-void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
+void Heap::SetLeaf(std::size_t Chunk, std::size_t Length) {
   std::uint32_t* const Tree = Largest.data();
-  std::size_t I = Leaves + Word;
+  std::size_t I = Leaves + Chunk;
   auto Value = static_cast<std::uint32_t>(Length);
   if (Tree[I] == Value) return;
   Tree[I] = Value;
@@ -303,8 +303,8 @@ void Heap::SetLeaf(std::size_t Word, std::size_t Length) {
 }
 
 void Heap::RefreshLeaves(std::size_t First, std::size_t Last) {
-  for (std::size_t Word = First; Word <= Last; ++Word)
-    Largest[Leaves + Word] = static_cast<std::uint32_t>(LeafValue(Word));
+  for (std::size_t Chunk = First; Chunk <= Last; ++Chunk)
+    Largest[Leaves + Chunk] = static_cast<std::uint32_t>(LeafValue(Chunk));
   for (std::size_t Low = (Leaves + First) >> 1, High = (Leaves + Last) >> 1; Low >= 1;
        Low >>= 1, High >>= 1)
     for (std::size_t I = Low; I <= High; ++I)
@@ -320,4 +320,4 @@ void Heap::BuildTree() {
   TopMoved();
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

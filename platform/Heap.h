@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace toolbox::platform {
 
 class Heap {
  public:
@@ -131,10 +131,10 @@ class Heap {
   // seen that one does) and gives its first granule.
   std::size_t TakeFirstFit(std::size_t N);
   void TopMoved();
-  std::size_t LeafValue(std::size_t Word) const;
-  void RaiseLeaf(std::size_t Word, std::size_t Length);
-  void RefreshLeaf(std::size_t Word);
-  void SetLeaf(std::size_t Word, std::size_t Length);
+  std::size_t LeafValue(std::size_t Chunk) const;
+  void RaiseLeaf(std::size_t Chunk, std::size_t Length);
+  void RefreshLeaf(std::size_t Chunk);
+  void SetLeaf(std::size_t Chunk, std::size_t Length);
   void RefreshLeaves(std::size_t First, std::size_t Last);
   void BuildTree();
   std::size_t Usable(std::size_t Start, std::size_t End) const {
@@ -166,4 +166,4 @@ class Heap {
   std::size_t RootReach = 0;  // the first granule beyond the words under Root
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -2,7 +2,7 @@
 
 #include "platform/Machine.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -37,4 +37,4 @@ void Deliver(Machine& M, const InputEvent& E) {
   }
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

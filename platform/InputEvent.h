@@ -6,9 +6,9 @@
 //
 //   Deliver(PC, {InputEvent::Type::Press, 0, 0, 10, 5});   // left button down at 10, 5
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine;
 
@@ -36,4 +36,4 @@ struct InputEvent {
 // happened: every button goes up.
 void Deliver(Machine& M, const InputEvent& E);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -1,6 +1,6 @@
 #include "platform/KeyboardBuffer.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 void KeyboardBuffer::Call(Registers& R) {
   ++CallCounts[R.AH()];
@@ -34,4 +34,4 @@ Word KeyboardBuffer::Take() {
   return Key;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

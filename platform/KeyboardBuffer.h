@@ -7,10 +7,10 @@
 
 #include <array>
 
-#include "core/Types.h"
 #include "platform/Registers.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class KeyboardBuffer {
  public:
@@ -48,4 +48,4 @@ constexpr Word Enter = 0x1C0D;
 constexpr Word Space = 0x3920;
 }  // namespace Keys
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace toolbox::platform {
 
 Machine* CurrentMachine = nullptr;
 
@@ -114,6 +114,16 @@ Machine& FallbackMachine() {
   return *CurrentMachine;
 }
 
+// What the toolbox asks of the PC (Pc.h), here beside Current so each is one call.
+void Interrupt(Byte Number, Registers& R) { Current().Interrupt(Number, R); }
+Byte ReadPort(Word Port) { return Current().ReadPort(Port); }
+void DisableInterrupts() { Current().DisableInterrupts(); }
+void EnableInterrupts() { Current().EnableInterrupts(); }
+Byte* VideoMemory() { return Current().VideoMemory(); }
+Console& PcConsole() { return Current().Console(); }
+Heap& PcHeap() { return Current().Heap(); }
+void Sound(Word Hz) { Current().Sound(Hz); }
+
 UseMachine::UseMachine(Machine& M) : Previous(CurrentMachine) { CurrentMachine = &M; }
 
 UseMachine::~UseMachine() { CurrentMachine = Previous; }
@@ -126,4 +136,4 @@ void RunError(int Code) {
   std::_Exit(Code);
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

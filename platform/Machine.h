@@ -4,9 +4,10 @@
 // One inspectable object holds the services a DOS program reaches: colour text video memory
 // (80 x 25 cells of character and attribute), the BIOS video and keyboard services, the
 // mouse driver, the console runtime, the heap, the speaker tone, the colour adapter's status
-// port and the run-time error exit. The toolbox reaches the current machine through Pc();
-// tests build a machine of their own and make it current with UseMachine. A front end
-// (headless for tests, the terminal for users) attaches to show it and feed it input.
+// port and the run-time error exit. The toolbox reaches the current machine only through the
+// calls of platform/Pc.h; tests and front ends see it whole through Pc(). Tests build a
+// machine of their own and make it current with UseMachine. A front end (headless for
+// tests, the terminal for users) attaches to show it and feed it input.
 //
 //   platform::Machine M;
 //   platform::UseMachine Current(M);
@@ -18,15 +19,16 @@
 #include <span>
 #include <string>
 
-#include "core/Types.h"
 #include "platform/Console.h"
 #include "platform/FrontEnd.h"
 #include "platform/Heap.h"
 #include "platform/KeyboardBuffer.h"
 #include "platform/MouseDriver.h"
+#include "platform/Pc.h"
 #include "platform/Registers.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine {
  public:
@@ -126,12 +128,11 @@ class UseMachine {
   Machine* Previous;
 };
 
-// Run-time error: the front end puts the host back, "Runtime error N" goes to standard
-// error, and the program ends with exit code N (203 heap overflow, 204 invalid pointer
-// operation, 211 call of an abstract method).
-[[noreturn]] void RunError(int Code);
+}  // namespace toolbox::platform
 
-}  // namespace platform
+namespace toolbox {
 
-// The toolbox's short name for the current machine.
+// The short name for the current machine, for tests and front ends.
 inline platform::Machine& Pc() { return platform::Current(); }
+
+}  // namespace toolbox

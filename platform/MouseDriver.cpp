@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 // The driver takes coordinates as signed 16-bit numbers.
@@ -156,4 +156,4 @@ void MouseDriver::Call(Registers& R) {
   }
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -20,10 +20,10 @@
 
 #include <array>
 
-#include "core/Types.h"
 #include "platform/Registers.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class MouseDriver {
  public:
@@ -107,4 +107,4 @@ class MouseDriver {
   std::array<int, 0x22> CallCounts{};
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -4,7 +4,7 @@
 
 #include "platform/KeyboardBuffer.h"
 
-namespace platform::PcKeys {
+namespace toolbox::platform::PcKeys {
 
 namespace {
 
@@ -90,4 +90,4 @@ Word ExtendedKey(const Extended& K, Modifiers Held) {
   return KeyWord(Scan, 0);
 }
 
-}  // namespace platform::PcKeys
+}  // namespace toolbox::platform::PcKeys

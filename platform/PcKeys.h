@@ -7,9 +7,9 @@
 //   PcKeys::ExtendedKey(PcKeys::Up, {.Ctrl = true});          // 8D00h
 //   PcKeys::ExtendedKey(PcKeys::FunctionKey(1), {});          // 3B00h
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform::PcKeys {
+namespace toolbox::platform::PcKeys {
 
 constexpr Word KeyWord(int Scan, int Ch) { return static_cast<Word>((Scan << 8) | Ch); }
 
@@ -43,4 +43,4 @@ struct Modifiers {
 // The key word of K with the modifiers held: Ctrl's code before Alt's before Shift's.
 Word ExtendedKey(const Extended& K, Modifiers Held);
 
-}  // namespace platform::PcKeys
+}  // namespace toolbox::platform::PcKeys

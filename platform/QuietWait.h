@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace platform {
+namespace toolbox::platform {
 
 struct QuietWait {
   using Clock = std::chrono::steady_clock;
@@ -32,4 +32,4 @@ struct QuietWait {
   }
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

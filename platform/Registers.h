@@ -1,9 +1,9 @@
 #pragma once
 // The register set that software interrupts take and give, as the PC's services see it.
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 struct Registers {
   Word AX = 0;
@@ -20,4 +20,4 @@ struct Registers {
   void SetAH(Byte V) { AX = static_cast<Word>((AX & 0x00FF) | (V << 8)); }
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

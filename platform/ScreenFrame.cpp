@@ -2,7 +2,7 @@
 
 #include "platform/Machine.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 static_assert(ScreenFrame::Columns == Machine::Columns && ScreenFrame::Rows == Machine::Rows);
 
@@ -25,4 +25,4 @@ ScreenFrame ScreenFrame::Of(Machine& M) {
   return F;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

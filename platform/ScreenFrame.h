@@ -9,9 +9,9 @@
 #include <array>
 #include <cstddef>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class Machine;
 
@@ -37,4 +37,4 @@ struct ScreenFrame {
   friend bool operator==(const ScreenFrame&, const ScreenFrame&) = default;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

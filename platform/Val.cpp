@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -46,4 +46,4 @@ Word Val(std::string_view Text, Long& Value) {
   return 0;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

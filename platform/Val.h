@@ -12,13 +12,13 @@
 
 #include <string_view>
 
-#include "core/Types.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // Decimal values outside the signed 32-bit range fail at the digit that leaves it. Up to
 // eight hexadecimal digits are taken as a 32-bit pattern, so "$FFFFFFFF" is -1; a ninth
 // significant digit fails.
 Word Val(std::string_view Text, Long& Value);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -6,10 +6,12 @@
 
 #include "core/MemoryFunctions.h"
 #include "input/MouseObjectType.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
 #include "screen/WindowObjectType.h"
 #include "strings/StringFunctions.h"
 #include "strings/StringObjectType.h"
+
+namespace toolbox {
 
 bool NoRetraceWait = false;
 bool ScreenErrorsOff = false;
@@ -17,7 +19,7 @@ bool ScreenError = false;
 
 ScreenObjectType Screen;
 
-Byte* VideoBuffer() { return Pc().VideoMemory(); }
+Byte* VideoBuffer() { return platform::VideoMemory(); }
 
 namespace {
 
@@ -37,16 +39,15 @@ void StoreCell(Byte* Cell, Byte Ch, Byte A) {
 // in a vertical retrace, otherwise at the start of the next horizontal one. Interrupts are
 // off from the status test to the store, so the store cannot slip past the retrace.
 void StoreInRetrace(Byte* Cell, Byte Ch, Byte A) {
-  platform::Machine& M = Pc();
-  M.DisableInterrupts();
-  if ((M.ReadPort(StatusPort) & VerticalRetrace) == 0) {
-    while ((M.ReadPort(StatusPort) & AnyRetrace) != 0) {
+  platform::DisableInterrupts();
+  if ((platform::ReadPort(StatusPort) & VerticalRetrace) == 0) {
+    while ((platform::ReadPort(StatusPort) & AnyRetrace) != 0) {
     }
-    while ((M.ReadPort(StatusPort) & AnyRetrace) == 0) {
+    while ((platform::ReadPort(StatusPort) & AnyRetrace) == 0) {
     }
   }
   StoreCell(Cell, Ch, A);
-  M.EnableInterrupts();
+  platform::EnableInterrupts();
 }
 
 ShortString OneCharacter(Byte Ch) {
@@ -328,7 +329,7 @@ Byte ScreenObjectType::AttrAt(Byte AtX, Byte AtY) {
 }
 
 void ScreenObjectType::SaveState() {
-  platform::Console& Console = Pc().Console();
+  platform::Console& Console = platform::PcConsole();
   X = Console.WhereX();
   Y = Console.WhereY();
   Attr = Console.TextAttr();
@@ -336,7 +337,7 @@ void ScreenObjectType::SaveState() {
 }
 
 void ScreenObjectType::ApplyState() {
-  platform::Console& Console = Pc().Console();
+  platform::Console& Console = platform::PcConsole();
   Console.GotoXY(X, Y);
   Console.SetTextAttr(Attr);
   SetCursorShape(CursorShape);
@@ -409,7 +410,7 @@ Word ScreenObjectType::CellOffset(Byte AtX, Byte AtY) const {
 
 void ScreenObjectType::PutText(Byte AtX, Byte AtY, const ShortString& S, Byte A) {
   Byte* Video = VideoBuffer();
-  const bool Synchronised = Pc().Console().CheckSnow() && !NoRetraceWait;
+  const bool Synchronised = platform::PcConsole().CheckSnow() && !NoRetraceWait;
   const int First = (AtY - 1) * TextColumns + (AtX - 1);
   // Only cells inside video memory are stored; a run that starts before it or runs past
   // its end loses those characters.
@@ -426,10 +427,9 @@ void ScreenObjectType::PutText(Byte AtX, Byte AtY, const ShortString& S, Byte A)
 }
 
 void ScreenObjectType::WaitRetrace() {
-  platform::Machine& M = Pc();
-  while ((M.ReadPort(StatusPort) & VerticalRetrace) != 0) {
+  while ((platform::ReadPort(StatusPort) & VerticalRetrace) != 0) {
   }
-  while ((M.ReadPort(StatusPort) & VerticalRetrace) == 0) {
+  while ((platform::ReadPort(StatusPort) & VerticalRetrace) == 0) {
   }
 }
 
@@ -442,7 +442,7 @@ void ScreenObjectType::SetCursorShape(Word Shape) {
   R.AX = 0x0100;
   R.BX = 0;
   R.CX = Shape;
-  Pc().Interrupt(0x10, R);
+  platform::Interrupt(0x10, R);
   CursorShape = Shape;
 }
 
@@ -454,7 +454,7 @@ Word ScreenObjectType::ReadCursorShape() const {
   platform::Registers R;
   R.AX = 0x0300;
   R.BX = 0;
-  Pc().Interrupt(0x10, R);
+  platform::Interrupt(0x10, R);
   return R.CX;
 }
 
@@ -463,3 +463,5 @@ void StartScreenUnit() {
   Screen.Attach();
   RegisterScreenTypes();
 }
+
+}  // namespace toolbox

@@ -16,6 +16,8 @@
 #include "screen/ScreenSettings.h"
 #include "screen/ScreenUnit.h"
 
+namespace toolbox {
+
 // Bg x 16 + Fg, each above 15 taken as 15.
 Byte MakeAttribute(Byte Fg, Byte Bg);
 // The attribute of a colour pair.
@@ -144,3 +146,5 @@ class ScreenObjectType : public ObjectType {
 
 // The screen, attached to the console by the screen unit's start-up.
 extern ScreenObjectType Screen;
+
+}  // namespace toolbox

@@ -1,7 +1,10 @@
 #pragma once
 // The screen unit's settings, flag and value types.
 
+#include "core/TextGeometry.h"
 #include "core/Types.h"
+
+namespace toolbox {
 
 // A colour pair: low byte foreground, high byte background.
 using ColorWord = Word;
@@ -12,8 +15,6 @@ struct ScreenPoint {
   Byte Y = 0;
 };
 
-inline constexpr Byte TextColumns = 80;
-inline constexpr Byte TextRows = 25;
 inline constexpr Word VideoBufferSize = 4000;
 inline constexpr Byte DesktopChar = 0xB1;           // medium shade
 inline constexpr ColorWord DesktopColors = 0x0300;  // black on cyan
@@ -31,3 +32,5 @@ extern bool NoRetraceWait;
 extern bool ScreenErrorsOff;
 // Set by the screen unit's Error; for the application, nothing in the toolbox reads it.
 extern bool ScreenError;
+
+}  // namespace toolbox

@@ -3,4 +3,8 @@
 // registers the screen and window types (ids 500 and 501). It runs after the mouse's and
 // before the keyboard's.
 
+namespace toolbox {
+
 void StartScreenUnit();
+
+}  // namespace toolbox

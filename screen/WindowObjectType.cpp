@@ -9,7 +9,9 @@
 #include "core/RegisterObjectType.h"
 #include "core/RegistrationRecordType.h"
 #include "input/MouseObjectType.h"
-#include "platform/Machine.h"
+#include "platform/Pc.h"
+
+namespace toolbox {
 
 const TypeDescriptor WindowObjectType::Descriptor = MakeTypeDescriptor<WindowObjectType>();
 
@@ -185,7 +187,7 @@ void WindowObjectType::PutRegion(Byte SX1, Byte SY1, Byte SX2, Byte SY2, Byte DX
   if (DX + SX2 - SX1 > Columns()) SX2 = static_cast<Byte>(Columns() + SX1 - DX);
   if (DY + SY2 - SY1 > Rows()) SY2 = static_cast<Byte>(Rows() + SY1 - DY);
   Mouse.HideArea(DX, DY, static_cast<Word>(DX + SX2 - SX1), static_cast<Word>(DY + SY2 - SY1));
-  if (Pc().Console().CheckSnow() && !NoRetraceWait) WaitRetrace();
+  if (platform::PcConsole().CheckSnow() && !NoRetraceWait) WaitRetrace();
   CopyBlock(Cells(), static_cast<Word>(SX1 - X1 + 1), static_cast<Word>(SY1 - Y1 + 1),
             static_cast<Word>(SX2 - X1 + 1), static_cast<Word>(SY2 - Y1 + 1), Width(), BufferRows(),
             VideoBuffer(), DX, DY, Columns(), Rows());
@@ -424,3 +426,5 @@ void RegisterScreenTypes() {
   TypeRegistry.Register(&ScreenRecord);
   TypeRegistry.Register(&WindowRecord);
 }
+
+}  // namespace toolbox

@@ -17,6 +17,8 @@
 #include "io/MemoryBlockObjectType.h"
 #include "screen/ScreenObjectType.h"
 
+namespace toolbox {
+
 class WindowObjectType : public ScreenObjectType {
  public:
   static const TypeDescriptor Descriptor;
@@ -135,3 +137,5 @@ class WindowObjectType : public ScreenObjectType {
 // The screen unit's registrations: ids 500 (screen) and 501 (window), in that order, each
 // stored as nothing and loaded as a zeroed object of its type.
 void RegisterScreenTypes();
+
+}  // namespace toolbox

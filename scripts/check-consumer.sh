@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs a built tree into a temporary prefix and uses it as another project would:
-# every installed header compiled on its own, examples/consumer built through
+# Installs a built tree into a temporary prefix and uses it as another project would: the
+# installed libraries' symbols read for any global name, every installed header compiled on
+# its own, examples/consumer built through
 # find_package(MouseTesterToolbox) and run, examples/consumer/containers (the containers
 # layer alone) built and run, examples/consumer/program (toolbox_add_program) built and run
 # in a tmux pane, a component the package has not asked for, and the first
@@ -52,6 +53,23 @@ quiet() {
 
 quiet cmake --install "$BUILD" --prefix "$PREFIX/usr"
 echo "installed into a temporary prefix: $(find "$PREFIX/usr" -type f | wc -l) files"
+
+# The installed libraries define no global name of the toolbox's: every symbol they define
+# for other objects to use is in namespace toolbox (its types' tables and guards as well),
+# an instantiation of the standard library's or one the compiler makes itself. Read from
+# the mangled names: toolbox:: is "N7toolbox", std:: "St" and its short forms. The
+# terminal's main of toolbox_add_program (MouseTesterToolbox::terminal_main) is main itself.
+libraries=$(find "$PREFIX/usr" -name 'libmousetester-toolbox-*.a')
+globals=$(nm -g --defined-only $libraries 2>/dev/null | awk 'NF >= 3 { print $3 }' | sort -u |
+  grep -Ev '^_Z(T[VISTC]|G[VR]|T[HW]|T[hv][n0-9_]+)?Z?N[KVrRO]*(7toolbox|St|S[absiod])' |
+  grep -Ev '^_Z(T[VIS]|GV)?S[tabsiod]' | grep -Ev '^(DW\.ref\.|__|_GLOBAL_|\.L)' |
+  grep -Ev '^main$' || true)
+if [ -n "$globals" ]; then
+  echo "the installed libraries define global names (outside namespace toolbox):" >&2
+  c++filt <<<"$globals" | sed 's/^/  /' >&2
+  exit 1
+fi
+echo "the installed libraries define no global name: $(wc -w <<<"$libraries") libraries, every symbol in toolbox::"
 
 # Each header stands alone with nothing but the package's include directory.
 find "$PREFIX/usr/include/toolbox" -name '*.h' -printf '%P\n' | sort |

@@ -7,7 +7,7 @@
 #         its instruction counts
 #   web   adds what the web page and its browser test need: Debian's emscripten, its
 #         JavaScript passes' acorn, Chromium, Node, and puppeteer-core from npm into
-#         tests/web/ (the versions of its package-lock.json; no browser is downloaded)
+#         tests/platform/web/ (the versions of its package-lock.json; no browser is downloaded)
 set -euo pipefail
 
 need_tests=
@@ -28,7 +28,7 @@ is missing when run as root with apt-get; otherwise says what to install (exit s
               Benchmark, tmux, pkgconf)
   bench       adds what scripts/bench.sh needs (Google Benchmark, valgrind)
   web         adds what the web page and its browser test need (emscripten, node-acorn,
-              chromium, Node, and puppeteer-core from npm into tests/web/)
+              chromium, Node, and puppeteer-core from npm into tests/platform/web/)
   -h, --help  this text
 EOF
       exit 0
@@ -69,7 +69,7 @@ if [ "$(printf '%s\n3.25\n' "$version" | sort -V | head -n1)" != 3.25 ]; then
   exit 1
 fi
 
-if [ "$need_web" = web ] && [ ! -d "$(dirname "$0")/../tests/web/node_modules/puppeteer-core" ]; then
-  echo "Installing puppeteer-core into tests/web/ (no browser download)"
-  (cd "$(dirname "$0")/../tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+if [ "$need_web" = web ] && [ ! -d "$(dirname "$0")/../tests/platform/web/node_modules/puppeteer-core" ]; then
+  echo "Installing puppeteer-core into tests/platform/web/ (no browser download)"
+  (cd "$(dirname "$0")/../tests/platform/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

@@ -4,7 +4,8 @@
 # with warnings as errors), and a plain Release build with the compiler's defaults, as a
 # user or packager builds it (it must build, and without a warning). Then the optimised
 # build installed into a temporary prefix and used by other projects
-# (scripts/check-consumer.sh), the libFuzzer harnesses each run over its seeds and a bounded
+# (scripts/check-consumer.sh), the sources linted with clang-format and clang-tidy
+# (scripts/lint.sh), the libFuzzer harnesses each run over its seeds and a bounded
 # number of inputs more (scripts/fuzz.sh --smoke), and the web front end's browser test
 # (scripts/web-test.sh) when it is there.
 #
@@ -30,8 +31,8 @@ if (($# > 0)); then
 usage: scripts/test.sh
 Builds the project four ways (release, sanitize, clang, and plain Release with the
 compiler's defaults) and runs every test on each; then the consumer check
-(scripts/check-consumer.sh), the fuzz step (scripts/fuzz.sh --smoke) and the browser test
-(scripts/web-test.sh). Installs what is missing when run as root on Debian.
+(scripts/check-consumer.sh), the lint step (scripts/lint.sh), the fuzz step
+(scripts/fuzz.sh --smoke) and the browser test (scripts/web-test.sh). Installs what is missing when run as root on Debian.
 
 One line of progress a step, every failure's output, and a summary whose last line is
 "N passed, N failed"; each step's whole output in build/logs/. Exit status 1 when anything
@@ -279,11 +280,14 @@ build_and_test clang build/clang clang --preset clang
 rm -f build/plain/CMakeCache.txt
 build_and_test plain build/plain "" -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [[ " ${built[*]} " == *" release "* ]]; then
-  step consumer "every header alone, the package, containers alone, the README's program in a terminal and as a page, pkg-config" \
+  step consumer "no global name, every header alone, the package, containers alone, the README's program in a terminal and as a page, pkg-config" \
     env JOBS="$jobs" scripts/check-consumer.sh build/release
+  step lint "clang-format and clang-tidy find nothing (scripts/lint.sh)" \
+    env JOBS="$jobs" scripts/lint.sh
 else
   summary+=("$(printf '%-9s not run: the release build failed' consumer)")
-  failed=$((failed + 1))
+  summary+=("$(printf '%-9s not run: the release build failed' lint)")
+  failed=$((failed + 2))
 fi
 fuzz
 # The browser test's screenshot goes with the logs: docs/web.png is taken on purpose.

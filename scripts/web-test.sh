@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web page in a real browser: builds it (scripts/web.sh), serves build/web/ on
 # 127.0.0.1 on a free port, and drives Debian's Chromium headless through the DevTools
-# protocol (tests/web/web-test.cjs). Writes a screenshot of the mouse tester to
+# protocol (tests/platform/web/web-test.cjs). Writes a screenshot of the mouse tester to
 # docs/web.png (SCREENSHOT= to put it elsewhere, empty for none) and prints the figures.
 # Where scripts/check-consumer.sh has made the page of the README's own program
 # (build/web-consumer/hello/), it serves and tests that page too.
@@ -15,7 +15,7 @@ case ${1-} in
     cat <<'EOF'
 usage: scripts/web-test.sh
 Builds the web page (scripts/web.sh), serves build/web/ on 127.0.0.1 on a free port and
-drives Debian's Chromium headless through the DevTools protocol (tests/web/web-test.cjs):
+drives Debian's Chromium headless through the DevTools protocol (tests/platform/web/web-test.cjs):
 one line a check, then the figures (sizes, start-up, CPU, pointer-to-frame latency) beside
 their goals. The page scripts/check-consumer.sh makes for the README's own program
 (build/web-consumer/hello/) is served and tested too where it is there. Exit status 0 passed, 1 failed, 77 skipped (what it needs is not installed).
@@ -41,7 +41,7 @@ command -v em++ >/dev/null 2>&1 || missing+=(emscripten)
 [ -d /usr/share/nodejs/acorn ] || missing+=(node-acorn)
 [ -x "${CHROMIUM:-/usr/bin/chromium}" ] || missing+=(chromium)
 command -v node >/dev/null 2>&1 || missing+=(node)
-[ -d tests/web/node_modules/puppeteer-core ] || missing+=(puppeteer-core)
+[ -d tests/platform/web/node_modules/puppeteer-core ] || missing+=(puppeteer-core)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web test skipped: missing ${missing[*]} (scripts/prerequisites.sh web installs them)"
   exit 77
@@ -75,4 +75,4 @@ else
   echo "the consumer's page: not there (scripts/check-consumer.sh makes it in build/web-consumer/), not tested"
 fi
 
-node tests/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}" "${consumer[@]}"
+node tests/platform/web/web-test.cjs "http://127.0.0.1:$port/" build/web "${SCREENSHOT-docs/web.png}" "${consumer[@]}"

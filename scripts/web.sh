@@ -95,7 +95,7 @@ if ! log=$(emcmake cmake -S . -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 fi
 cmake --build "$work" --target mousetester_web -j "${JOBS:-4}"
 mkdir -p "$out"
-cp "$work/platform/web/pc.js" "$work/platform/web/pc.wasm" "$out/"
+cp "$work/pc.js" "$work/pc.wasm" "$out/"
 cp platform/web/page/index.html platform/web/page/page.js platform/web/page/glyphs.js "$out/"
 echo "Built the page in $out/: $(cd "$out" && ls | tr '\n' ' ')"
 

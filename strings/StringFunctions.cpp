@@ -1,5 +1,7 @@
 #include "strings/StringFunctions.h"
 
+namespace toolbox {
+
 std::array<Byte, 256> UpperTable{};
 std::array<Byte, 256> LowerTable{};
 
@@ -152,3 +154,5 @@ void BuildCaseTables() {
 ShortString BoolToStr(bool B) { return B ? "TRUE" : "FALSE"; }
 
 void StartStringsUnit() { BuildCaseTables(); }
+
+}  // namespace toolbox

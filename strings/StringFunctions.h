@@ -13,6 +13,8 @@
 #include "core/ShortString.h"
 #include "strings/StringsUnit.h"
 
+namespace toolbox {
+
 // The upper-case and lower-case form of every character code; filled by BuildCaseTables at
 // the strings unit's start-up, only read after it.
 extern std::array<Byte, 256> UpperTable;
@@ -62,3 +64,5 @@ void BuildCaseTables();
 
 // "TRUE" or "FALSE".
 ShortString BoolToStr(bool B);
+
+}  // namespace toolbox

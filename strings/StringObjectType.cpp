@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-#include "platform/Val.h"
+#include "platform/Pc.h"
 #include "strings/StringFunctions.h"
+
+namespace toolbox {
 
 const TypeDescriptor StringObjectType::Descriptor = MakeTypeDescriptor<StringObjectType>();
 
@@ -59,7 +61,7 @@ bool StringObjectType::InitDelimited(const ShortString* P, const CharacterSet& D
   ObjectType::Init();
   Text = P;
   Borrowed = true;
-  void* Storage = Pc().Heap().Allocate(sizeof(CharacterSet));
+  void* Storage = platform::PcHeap().Allocate(sizeof(CharacterSet));
   Delimiters = ::new (Storage) CharacterSet(Delims);
   return true;
 }
@@ -68,11 +70,11 @@ bool StringObjectType::Init(const ShortString* P) { return InitDelimited(P, Defa
 
 void StringObjectType::Done() {
   if (Delimiters != nullptr) {
-    Pc().Heap().Release(Delimiters, sizeof(CharacterSet));
+    platform::PcHeap().Release(Delimiters, sizeof(CharacterSet));
     Delimiters = nullptr;
   }
   if (Text != nullptr && !Borrowed) {
-    Pc().Heap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
+    platform::PcHeap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
   }
   Text = nullptr;
   ObjectType::Done();
@@ -116,10 +118,11 @@ void StringObjectType::SetText(const ShortString& S) {
     std::memmove(const_cast<ShortString*>(Text), S.Bytes().data(), Size);
     return;
   }
-  if (Text != nullptr) Pc().Heap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
+  if (Text != nullptr)
+    platform::PcHeap().Release(const_cast<ShortString*>(Text), TextView().size() + 1);
   Text = nullptr;
   if (S.IsEmpty()) return;
-  void* Storage = Pc().Heap().Allocate(Size);
+  void* Storage = platform::PcHeap().Allocate(Size);
   std::memcpy(Storage, S.Bytes().data(), Size);
   Text = static_cast<const ShortString*>(Storage);
 }
@@ -269,3 +272,5 @@ bool StringObjectType::IsAlignmentCode(const ShortString& S) const {
   return U == ShortString("L") || U == ShortString("R") || U == ShortString("C") ||
          U == ShortString("J");
 }
+
+}  // namespace toolbox

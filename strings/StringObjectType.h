@@ -19,6 +19,8 @@
 
 #include "core/ObjectType.h"
 
+namespace toolbox {
+
 // A set of characters: character C is in it when bit C mod 8 of byte C div 8 is set.
 using CharacterSet = std::array<Byte, 32>;
 
@@ -130,3 +132,5 @@ class StringObjectType : public ObjectType {
     CharacterSet* Delimiters = nullptr;
   };
 };
+
+}  // namespace toolbox

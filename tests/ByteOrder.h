@@ -9,6 +9,8 @@
 
 #include "core/Types.h"
 
+using namespace toolbox;
+
 struct BytesLess {
   bool operator()(const std::vector<Byte>& A, const std::vector<Byte>& B) const {
     const auto [InA, InB] = std::mismatch(A.begin(), A.end(), B.begin(), B.end());

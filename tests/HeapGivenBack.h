@@ -13,6 +13,8 @@
 
 #include "platform/Heap.h"
 
+using namespace toolbox;
+
 class HeapGivenBack {
  public:
   explicit HeapGivenBack(const platform::Heap& H) : Watched(H) {

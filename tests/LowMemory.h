@@ -35,6 +35,8 @@
 
 #include "platform/Heap.h"
 
+using namespace toolbox;
+
 enum class LowMemoryOutcome {
   Full,     // the operation's whole result
   Refused,  // refused with the objects exactly as they were

@@ -12,6 +12,8 @@
 #include "tests/HeapGivenBack.h"
 #include "tests/UnitSettings.h"
 
+using namespace toolbox;
+
 class OnMachine : public testing::Test {
  protected:
   OnMachine() {

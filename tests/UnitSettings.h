@@ -9,6 +9,8 @@
 #include "io/StreamObjectType.h"
 #include "screen/ScreenSettings.h"
 
+using namespace toolbox;
+
 inline void ResetUnitSettings() {
   MouseVideoMode = 3;
   MousePresent = true;

@@ -5,12 +5,12 @@
 // over a window's copy of the screen, puts the screen back, and follows the scripted user's
 // mouse. It says what it found and answers 0 when all of it held.
 
-#include <toolbox/containers/TypedView.h>
+#include <toolbox/Program.h>
 #include <toolbox/containers/VirtualListObjectType.h>
-#include <toolbox/containers/WholeStream.h>
+#include <toolbox/containers/face/TypedView.h>
+#include <toolbox/containers/face/WholeStream.h>
 #include <toolbox/core/DoneGuard.h>
 #include <toolbox/core/Owned.h>
-#include <toolbox/core/StartToolbox.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
 #include <toolbox/io/FileStreamObjectType.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace toolbox::platform {
 
 HeadlessFrontEnd::HeadlessFrontEnd(Machine& Owner, long GiveUpAfter)
     : M(Owner), Limit(GiveUpAfter) {
@@ -69,4 +69,4 @@ void HeadlessFrontEnd::OnService(Service Kind) {
   }
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

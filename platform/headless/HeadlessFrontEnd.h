@@ -20,7 +20,7 @@
 #include "platform/FrontEnd.h"
 #include "platform/Machine.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
@@ -78,4 +78,4 @@ class HeadlessFrontEnd final : public FrontEnd {
   std::vector<ToneEvent> Heard;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

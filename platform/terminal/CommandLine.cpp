@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform {
+namespace toolbox::platform {
 
 std::string_view ProgramVersion() { return TOOLBOX_VERSION; }
 
@@ -96,4 +96,4 @@ CommandLineOutcome HandleCommandLine(std::string_view Name, std::string_view Hel
   return O;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace toolbox::platform {
 
 // What the arguments ask for: to run with Operand, or to end at once with Code after
 // writing Out to standard output and Error to standard error.
@@ -51,4 +51,4 @@ bool WriteOutcome(std::string_view Name, CommandLineOutcome& O, std::FILE* Out, 
 CommandLineOutcome HandleCommandLine(std::string_view Name, std::string_view Help, int Count,
                                      const char* const* Arguments, std::string_view Operand = {});
 
-}  // namespace platform
+}  // namespace toolbox::platform

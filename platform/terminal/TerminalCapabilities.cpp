@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool TerminalCanShowThePc(std::string_view Term, const std::vector<std::string>&
   return false;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -4,9 +4,9 @@
 //
 // The front end sends the sequences of xterm-compatible terminals whatever TERM says; the
 // description tells whether the terminal has what those rest on, cursor addressing and
-// colours, and how many colours it has. "dumb" and other terminals without them are refused before anything is
-// sent, and so is a type that is not given or has no description at all: nothing says it
-// can. A description found but not understood is given the benefit of the doubt.
+// colours, and how many colours it has. "dumb" and other terminals without them are refused before
+// anything is sent, and so is a type that is not given or has no description at all: nothing says
+// it can. A description found but not understood is given the benefit of the doubt.
 //
 //   std::string Problem;
 //   if (!platform::TerminalCanShowThePc("dumb", platform::TerminfoDirectories(), Problem))
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace toolbox::platform {
 
 struct TerminalCapabilities {
   bool CursorAddressing = false;  // cup
@@ -46,4 +46,4 @@ std::optional<std::string> TerminfoEntry(std::string_view Term,
 bool TerminalCanShowThePc(std::string_view Term, const std::vector<std::string>& Directories,
                           std::string& Problem);
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -9,7 +9,7 @@
 
 #include "platform/Cp437.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -272,4 +272,4 @@ void TerminalDisplay::DrawMessage(std::string& Out) {
   CursorShown = 0;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

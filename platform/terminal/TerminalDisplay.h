@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
 #include "platform/Machine.h"
 #include "platform/ScreenFrame.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // The frame a terminal shows, as every front end composes it.
 using TerminalFrame = ScreenFrame;
@@ -93,4 +93,4 @@ class TerminalDisplay {
   int LineDrawing = -1;       // the terminal's character set: 1 line drawing, 0 ASCII, -1 unknown
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -13,7 +13,7 @@
 
 #include "platform/terminal/TerminalCapabilities.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -279,4 +279,4 @@ int RunInTerminal(const char* Name, int (*Program)()) {
   return Code;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

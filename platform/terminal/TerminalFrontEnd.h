@@ -41,7 +41,7 @@
 #include "platform/terminal/TerminalHost.h"
 #include "platform/terminal/TerminalInput.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 class TerminalFrontEnd final : public FrontEnd {
  public:
@@ -153,4 +153,4 @@ class TerminalFrontEnd final : public FrontEnd {
 //   int main() { return platform::RunInTerminal("mousetest", [] { return Body(); }); }
 int RunInTerminal(const char* Name, int (*Program)());
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -248,4 +248,4 @@ void TerminalHost::DrainWakeUp() const {
 std::string_view TerminalHost::EnterSequence() { return {EnterModes, sizeof EnterModes - 1}; }
 std::string_view TerminalHost::RestoreSequence() { return {RestoreModes, sizeof RestoreModes - 1}; }
 
-}  // namespace platform
+}  // namespace toolbox::platform

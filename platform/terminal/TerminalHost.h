@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace toolbox::platform {
 
 class TerminalHost {
  public:
@@ -63,4 +63,4 @@ class TerminalHost {
   bool Owner = false;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

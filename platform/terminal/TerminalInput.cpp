@@ -7,7 +7,7 @@
 #include "platform/KeyboardBuffer.h"
 #include "platform/PcKeys.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -298,4 +298,4 @@ int TerminalInput::FirstDown() const {
   return -1;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

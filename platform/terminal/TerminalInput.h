@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Types.h"
 #include "platform/InputEvent.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // A terminal's keys and mouse reports, as every front end hands them to the machine.
 using TerminalEvent = InputEvent;
@@ -79,4 +79,4 @@ class TerminalInput {
   unsigned Down = 0;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -7,8 +7,8 @@
 #include "platform/terminal/TerminalFrontEnd.h"
 
 int main(int argc, char** argv) {
-  if (const auto Line = platform::HandleCommandLine(ProgramName, ProgramHelp, argc, argv);
+  if (const auto Line = toolbox::platform::HandleCommandLine(ProgramName, ProgramHelp, argc, argv);
       !Line.Run)
     return Line.Code;
-  return platform::RunInTerminal(ProgramName, ProgramMain);
+  return toolbox::platform::RunInTerminal(ProgramName, ProgramMain);
 }

@@ -12,7 +12,7 @@ EM_JS(void, WebTone, (int Hz), { Module.pc.tone(Hz); });
 // for 0.
 EM_ASYNC_JS(void, WebWait, (double Ms), { await Module.pc.wait(Ms); });
 
-namespace platform {
+namespace toolbox::platform {
 
 WebFrontEnd::WebFrontEnd(Machine& Owner) : M(Owner) {
   const auto Now = Clock::now();
@@ -103,4 +103,4 @@ void WebFrontEnd::Key(Word K) {
   Frame.Delivered = ++InputSerial;
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

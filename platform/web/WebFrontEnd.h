@@ -24,7 +24,7 @@
 #include "platform/ScreenFrame.h"
 #include "platform/web/WebInput.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 // The frame as the page reads it from the module's memory.
 struct WebShownFrame {
@@ -82,4 +82,4 @@ class WebFrontEnd final : public FrontEnd {
   Clock::time_point Yielded{};
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -6,7 +6,7 @@
 #include "platform/Cp437.h"
 #include "platform/KeyboardBuffer.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 namespace {
 
@@ -182,4 +182,4 @@ Word WebInput::Key(std::string_view Name, PcKeys::Modifiers Held) {
   return Ch > 0 ? PcKeys::KeyWord(0, Ch) : Word{0};
 }
 
-}  // namespace platform
+}  // namespace toolbox::platform

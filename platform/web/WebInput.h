@@ -23,11 +23,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Types.h"
 #include "platform/InputEvent.h"
 #include "platform/PcKeys.h"
+#include "platform/Types.h"
 
-namespace platform {
+namespace toolbox::platform {
 
 struct WebPointer {
   enum class Type {
@@ -73,4 +73,4 @@ class WebInput {
   int LastRow = 0;
 };
 
-}  // namespace platform
+}  // namespace toolbox::platform

@@ -1,29 +1,11 @@
-// The web page's entry for a program made with toolbox_add_program: the page calls web_run,
-// hands in its pointer and key events, and reads the frame and video memory from the
-// module's memory. The program's entry function runs on a machine as new as the terminal's,
-// one run a module.
+// The web page's entry for a program made with toolbox_add_program: the page calls web_run
+// and the page's PC (WebPage.h) runs the program's entry function on a machine as new as the
+// terminal's, one run a module.
 
 #include <emscripten.h>
 
-#include "platform/Cp437.h"
-#include "platform/Machine.h"
 #include "platform/ProgramMain.h"
-#include "platform/web/WebFrontEnd.h"
-
-namespace {
-
-platform::Machine PC;
-platform::WebFrontEnd* Front = nullptr;
-// Where the page puts a key's KeyboardEvent.key for web_key.
-char Text[64];
-// The glyphs of the code page as Unicode, for the page's letters.
-std::uint32_t Glyphs[256];
-
-}  // namespace
-
-EM_JS(void, WebStarted, (const void* Frame, const void* Video, const void* Codes),
-      { Module.pc.started(Frame, Video, Codes); });
-EM_JS(void, WebExited, (int Code), { Module.pc.exited(Code); });
+#include "platform/web/WebPage.h"
 
 extern "C" {
 
@@ -31,35 +13,8 @@ extern "C" {
 // and file are for a page of several programs: this module holds one, which finds any files
 // of its own where the build put them.
 EMSCRIPTEN_KEEPALIVE void web_run(int /*Program*/, const char* /*Path*/, const char* /*Name*/) {
-  for (int C = 0; C < 256; ++C) Glyphs[C] = platform::Cp437ToUnicode(static_cast<Byte>(C));
-  static platform::WebFrontEnd Web(PC);
-  Front = &Web;
-  WebStarted(&Web.Shown(), PC.Display().data(), Glyphs);
-  platform::UseMachine Current(PC);
-  const int Code = ProgramMain();
-  PC.Exit();
-  WebExited(Code);
-}
-
-EMSCRIPTEN_KEEPALIVE char* web_text() { return Text; }
-
-// A pointer event: Kind as WebPointer::Type numbers it.
-EMSCRIPTEN_KEEPALIVE void web_pointer(int Kind, int Button, int Buttons, double X, double Y,
-                                      double Width, double Height) {
-  if (Front == nullptr || Kind < 0 || Kind > 4) return;
-  Front->Pointer(
-      {static_cast<platform::WebPointer::Type>(Kind), Button, Buttons, X, Y, Width, Height});
-}
-
-// A key: its KeyboardEvent.key in web_text(), Held bit 0 Shift, 1 Ctrl, 2 Alt. 1 when it
-// went to the PC (the page then keeps it from the browser), 0 when the PC has no key for it.
-EMSCRIPTEN_KEEPALIVE int web_key(int Held) {
-  if (Front == nullptr) return 0;
-  Text[sizeof Text - 1] = '\0';
-  const Word K = platform::WebInput::Key(Text, {(Held & 1) != 0, (Held & 2) != 0, (Held & 4) != 0});
-  if (K == 0) return 0;
-  Front->Key(K);
-  return 1;
+  toolbox::platform::OpenPage();
+  toolbox::platform::RunInPage(ProgramMain);
 }
 
 }  // extern "C"

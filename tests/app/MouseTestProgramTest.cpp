@@ -15,6 +15,8 @@
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 constexpr int Left = 0;

@@ -1,6 +1,8 @@
 // The raw face's habit, an address, given to the typed face.
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 bool Use(ArrayListObjectType& List) {
   auto Longs = ViewOf<Long>(List);

@@ -2,7 +2,9 @@
 #include <utility>
 
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 bool Use(ArrayListObjectType& List) {
   auto Reading = ViewOf<Long>(std::as_const(List));

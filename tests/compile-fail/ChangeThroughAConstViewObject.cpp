@@ -1,6 +1,8 @@
 // A change through a view that is itself const.
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 bool Use(ArrayListObjectType& List) {
   const auto Longs = ViewOf<Long>(List);

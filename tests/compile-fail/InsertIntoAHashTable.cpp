@@ -1,6 +1,8 @@
 // A hash table places its keys by their hash: none is inserted at a position.
 #include "containers/HashTableObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 bool Use(HashTableObjectType& C) {
   auto Keys = ViewOf<Long>(C);

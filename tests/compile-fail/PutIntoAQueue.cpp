@@ -1,6 +1,8 @@
 // A queue takes its elements as the newest through Enqueue: nothing is put at an index of it.
 #include "containers/QueueObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 bool Use(QueueObjectType& C) {
   auto Line = ViewOf<Long>(C);

@@ -1,6 +1,8 @@
 // A priority queue keeps its heap: it pushes, never sorts.
 #include "containers/PriorityQueueListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 bool Use(PriorityQueueListObjectType& C) {
   auto Jobs = ViewOf<Long>(C);

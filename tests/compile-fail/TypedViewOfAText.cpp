@@ -1,7 +1,9 @@
 // A typed view of a text: its elements are strings of their own length, not 256 bytes.
-#include "containers/TextLines.h"
 #include "containers/TextObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TextLines.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 void Use(TextObjectType& Text) {
 #ifdef TOOLBOX_REFUSED

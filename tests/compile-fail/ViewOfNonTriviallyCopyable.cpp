@@ -3,7 +3,9 @@
 #include <string>
 
 #include "containers/ArrayListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 void Use(ArrayListObjectType& List) {
 #ifdef TOOLBOX_REFUSED

@@ -1,6 +1,8 @@
 // An element written through an iterator would skip the collection's own placing.
 #include "containers/LinkedListObjectType.h"
-#include "containers/TypedView.h"
+#include "containers/face/TypedView.h"
+
+using namespace toolbox;
 
 void Use(LinkedListObjectType& List) {
   for (auto& X : ViewOf<Long>(List)) {

@@ -14,6 +14,8 @@
 #include "tests/LowMemory.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Outcome = LowMemoryOutcome;

@@ -22,6 +22,8 @@
 #include "containers/VirtualListObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 // Every slot an array-family fast path may do itself, counted, then done as Base does it.
@@ -33,15 +35,11 @@ class Counting : public Base {
   bool CanModify() const override { return Count("CanModify"), Base::CanModify(); }
   bool IsReady() const override { return Count("IsReady"), Base::IsReady(); }
   bool IsOccupied(Word I) const override { return Count("IsOccupied"), Base::IsOccupied(I); }
-  bool IsValidIndex(Word I) const override {
-    return Count("IsValidIndex"), Base::IsValidIndex(I);
-  }
+  bool IsValidIndex(Word I) const override { return Count("IsValidIndex"), Base::IsValidIndex(I); }
   Word GetSize(Word I) const override { return Count("GetSize"), Base::GetSize(I); }
   void* GetPointer(Word I) const override { return Count("GetPointer"), Base::GetPointer(I); }
   Word Count() const override { return Count("Count"), Base::Count(); }
-  ShortInt Compare(Word I, Word J) const override {
-    return Count("Compare"), Base::Compare(I, J);
-  }
+  ShortInt Compare(Word I, Word J) const override { return Count("Compare"), Base::Compare(I, J); }
   void PutItem(Word I, const void* D) override {
     Count("PutItem");
     Base::PutItem(I, D);
@@ -88,9 +86,9 @@ std::vector<std::uint64_t> Keys(std::size_t N, unsigned Seed) {
 
 // The slots that each fast path skips, which a descendant's overrides must all see called.
 const std::set<std::string> ArraySlots = {
-    "CanModify", "IsReady",   "IsOccupied", "IsValidIndex", "GetSize",   "GetPointer", "Count",
-    "Compare",   "PutItem",   "Exchange",   "MergeSort",    "QuickSort", "Merge",      "Partition"};
-const std::set<std::string> PointerSlots = {"CanModify",  "IsReady",   "AdjustCapacity",
+    "CanModify", "IsReady", "IsOccupied", "IsValidIndex", "GetSize",   "GetPointer", "Count",
+    "Compare",   "PutItem", "Exchange",   "MergeSort",    "QuickSort", "Merge",      "Partition"};
+const std::set<std::string> PointerSlots = {"CanModify",  "IsReady",    "AdjustCapacity",
                                             "IsOccupied", "GetPointer", "PutItem"};
 const std::set<std::string> HashSlots = {"CanModify", "IsReady", "GetPointer", "PutItem"};
 
@@ -111,9 +109,8 @@ void AddGetSort(L& List) {
   const auto Input = Keys(40, 1);
   for (const std::uint64_t K : Input) List.Add(&K);
   auto Expected = Input;
-  std::sort(Expected.begin(), Expected.end(), [](std::uint64_t A, std::uint64_t B) {
-    return std::memcmp(&A, &B, 8) < 0;
-  });
+  std::sort(Expected.begin(), Expected.end(),
+            [](std::uint64_t A, std::uint64_t B) { return std::memcmp(&A, &B, 8) < 0; });
   List.Sort(OrderAscending, SortByMerge);
   EXPECT_EQ(Elements(List), Expected);
   std::reverse(Expected.begin(), Expected.end());
@@ -148,7 +145,8 @@ TEST_F(ArrayFastPathTest, a_descendant_of_each_array_list_sees_its_overrides_cal
   Queue.Done();
 }
 
-TEST_F(ArrayFastPathTest, a_descendant_of_the_pointer_list_and_hash_table_sees_its_overrides_called) {
+TEST_F(ArrayFastPathTest,
+       a_descendant_of_the_pointer_list_and_hash_table_sees_its_overrides_called) {
   Counting<PointerListObjectType> Pointers;
   Pointers.Init(8, 8, 8);
   AddGetSort(Pointers);
@@ -270,10 +268,13 @@ TEST_F(ArrayFastPathTest, both_sorts_on_the_bytes_end_as_the_general_ones_at_eve
     SCOPED_TRACE(testing::Message() << C.Count << " elements of " << C.Size << " bytes");
     const std::size_t Most = std::size_t{C.Count} * C.Size + 48;
     ExpectSameAsGeneral<ArrayListObjectType>(PC.Heap(), Most, C.Size >= 8 ? 8 : 4, Make, Steps);
-    ExpectSameAsGeneral<VirtualListObjectType>(PC.Heap(), 64, 8, [&](auto& List) {
-      List.Init(0, 16, C.Size);
-      for (Word I = 0; I < C.Count; ++I) List.Add(Input.data() + std::size_t{I} * C.Size);
-    }, Steps);
+    ExpectSameAsGeneral<VirtualListObjectType>(
+        PC.Heap(), 64, 8,
+        [&](auto& List) {
+          List.Init(0, 16, C.Size);
+          for (Word I = 0; I < C.Count; ++I) List.Add(Input.data() + std::size_t{I} * C.Size);
+        },
+        Steps);
   }
 }
 
@@ -301,13 +302,13 @@ TEST_F(ArrayFastPathTest, add_and_get_item_answer_as_the_general_ones_even_when_
     List.Add(Input.data());
     Record();
   };
-  ExpectSameAsGeneral<ArrayListObjectType>(PC.Heap(), 0, 1,
-                                           [](auto& List) { List.Init(6, 8); }, Steps);
-  ExpectSameAsGeneral<VirtualListObjectType>(PC.Heap(), 200, 4,
-                                             [](auto& List) { List.Init(0, 4, 8); }, Steps);
+  ExpectSameAsGeneral<ArrayListObjectType>(
+      PC.Heap(), 0, 1, [](auto& List) { List.Init(6, 8); }, Steps);
+  ExpectSameAsGeneral<VirtualListObjectType>(
+      PC.Heap(), 200, 4, [](auto& List) { List.Init(0, 4, 8); }, Steps);
   // A list that is not ready: no block to hold its positions.
-  ExpectSameAsGeneral<ArrayListObjectType>(PC.Heap(), 0, 1,
-                                           [](auto& List) { List.Init(0, 8); }, Steps);
+  ExpectSameAsGeneral<ArrayListObjectType>(
+      PC.Heap(), 0, 1, [](auto& List) { List.Init(0, 8); }, Steps);
 }
 
 TEST_F(ArrayFastPathTest, pointer_list_add_get_and_clear_answer_as_the_general_ones) {
@@ -333,10 +334,10 @@ TEST_F(ArrayFastPathTest, pointer_list_add_get_and_clear_answer_as_the_general_o
     List.Add(Input.data());
     Record();
   };
-  ExpectSameAsGeneral<PointerListObjectType>(PC.Heap(), 400, 4,
-                                             [](auto& List) { List.Init(4, 4, 16); }, Steps);
-  ExpectSameAsGeneral<PointerListObjectType>(PC.Heap(), 240, 8,
-                                             [](auto& List) { List.Init(10, 0, 16); }, Steps);
+  ExpectSameAsGeneral<PointerListObjectType>(
+      PC.Heap(), 400, 4, [](auto& List) { List.Init(4, 4, 16); }, Steps);
+  ExpectSameAsGeneral<PointerListObjectType>(
+      PC.Heap(), 240, 8, [](auto& List) { List.Init(10, 0, 16); }, Steps);
 }
 
 TEST_F(ArrayFastPathTest, hash_table_add_and_clear_answer_as_the_general_ones) {
@@ -356,10 +357,10 @@ TEST_F(ArrayFastPathTest, hash_table_add_and_clear_answer_as_the_general_ones) {
     List.Add(Input.data());
     Record();
   };
-  ExpectSameAsGeneral<HashTableObjectType>(PC.Heap(), 320, 4,
-                                           [](auto& List) { List.Init(13, 0, 8); }, Steps);
-  ExpectSameAsGeneral<HashTableObjectType>(PC.Heap(), 160, 8,
-                                           [](auto& List) { List.Init(7, 7, 8); }, Steps);
+  ExpectSameAsGeneral<HashTableObjectType>(
+      PC.Heap(), 320, 4, [](auto& List) { List.Init(13, 0, 8); }, Steps);
+  ExpectSameAsGeneral<HashTableObjectType>(
+      PC.Heap(), 160, 8, [](auto& List) { List.Init(7, 7, 8); }, Steps);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "containers/ArrayListObjectType.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 class ArrayListTest : public ContainerTest {

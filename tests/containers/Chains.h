@@ -19,6 +19,8 @@
 
 #include "containers/NodeObjectType.h"
 
+using namespace toolbox;
+
 // Reaches a node's links as they stand, for tests that break them on purpose.
 struct Links : NodeObjectType {
   static NodeObjectType*& Next(NodeObjectType& N) { return N.*(&Links::NextNode); }

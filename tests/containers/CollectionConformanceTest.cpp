@@ -12,6 +12,8 @@
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 template <class T>
@@ -395,13 +397,14 @@ TYPED_TEST(CollectionConformance, a_stored_form_cut_short_loads_what_it_held_and
     const std::size_t Whole = Past / Each;
     SCOPED_TRACE(testing::Message()
                  << "the first " << Length << " of " << Form.size() << " bytes: "
-                 << (Length < CountAt  ? "inside the header"
+                 << (Length < CountAt   ? "inside the header"
                      : Length < ItemsAt ? "inside the stored count"
                      : Past % Each == 0 ? "before element " + std::to_string(Whole + 1)
                                         : "inside element " + std::to_string(Whole + 1)));
     const bool Cut = Length < Form.size();
     MemoryStream S;
-    ContainerTest::Fill(S, std::vector<Byte>(Form.begin(), Form.begin() + static_cast<long>(Length)));
+    ContainerTest::Fill(S,
+                        std::vector<Byte>(Form.begin(), Form.begin() + static_cast<long>(Length)));
     ContainerError = false;
     ObjectType* Loaded = Record->Load(&S);
     S.Done();

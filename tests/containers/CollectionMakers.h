@@ -17,6 +17,8 @@
 #include "containers/TextObjectType.h"
 #include "containers/VirtualListObjectType.h"
 
+using namespace toolbox;
+
 template <class T>
 struct CollectionMaker;
 

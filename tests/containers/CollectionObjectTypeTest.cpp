@@ -16,6 +16,8 @@
 #include "core/MemoryFunctions.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 // An array list whose elements compare by their first byte only, so that equal elements can

@@ -12,6 +12,8 @@
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 // An 8-byte element, most significant byte first, so CompareBytes orders it as the number.
 using Element8 = std::array<Byte, 8>;
 

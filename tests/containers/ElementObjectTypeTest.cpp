@@ -13,6 +13,8 @@
 #include "containers/StringNodeObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 using namespace std::string_view_literals;
 
 namespace {

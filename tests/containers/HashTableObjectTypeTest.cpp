@@ -16,6 +16,8 @@
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Bytes = std::vector<Byte>;

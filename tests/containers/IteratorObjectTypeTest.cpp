@@ -5,6 +5,8 @@
 #include "containers/IteratorObjectType.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 class IteratorTest : public ContainerTest {

@@ -22,6 +22,8 @@
 #include "io/MemoryBlockObjectType.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Calls = std::map<std::string, int>;

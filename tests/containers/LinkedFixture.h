@@ -19,6 +19,8 @@
 #include "core/ShortString.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 inline std::vector<Byte> operator""_hex(const char* Text, std::size_t N) {
   std::vector<Byte> Bytes;
   for (std::size_t I = 0; I + 2 <= N; I += 3)

@@ -13,6 +13,8 @@
 #include "tests/containers/LinkedFixture.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A list that records where each walk of FindNode starts and how far it goes.

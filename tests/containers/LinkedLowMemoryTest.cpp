@@ -23,6 +23,8 @@
 #include "tests/LowMemory.h"
 #include "tests/containers/LinkedFixture.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Outcome = LowMemoryOutcome;

@@ -10,6 +10,8 @@
 #include "tests/OnMachine.h"
 #include "tests/containers/Chains.h"
 
+using namespace toolbox;
+
 using namespace std::string_view_literals;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 // What a case does with the element's address P, on collection C of kind T.

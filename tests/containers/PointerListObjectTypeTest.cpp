@@ -4,6 +4,8 @@
 #include "containers/PointerListObjectType.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 class PointerListTest : public ContainerTest {

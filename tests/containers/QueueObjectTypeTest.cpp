@@ -10,6 +10,8 @@
 #include "tests/containers/LinkedFixture.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 class QueueTest : public LinkedFixture {

@@ -13,6 +13,8 @@
 #include "tests/containers/CollectionMakers.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 template <class T>

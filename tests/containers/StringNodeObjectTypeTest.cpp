@@ -11,6 +11,8 @@
 #include "tests/containers/Chains.h"
 #include "tests/strings/PrintShortString.h"
 
+using namespace toolbox;
+
 using namespace std::string_view_literals;
 
 namespace {

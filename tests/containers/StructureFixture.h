@@ -24,6 +24,8 @@
 #include "containers/StructureObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 class StructureFixture : public OnMachine {
  protected:
   void LeaveFree(std::size_t Bytes) { PC.Heap().SetLimit(PC.Heap().Used() + Bytes); }

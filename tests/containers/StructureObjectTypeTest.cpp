@@ -16,6 +16,8 @@
 #include "tests/containers/StructureFixture.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 using namespace std::string_view_literals;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "tests/containers/StructureFixture.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 // Counts the key comparisons the structure makes.

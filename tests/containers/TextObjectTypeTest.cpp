@@ -15,6 +15,8 @@
 #include "tests/containers/LinkedFixture.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 using namespace std::string_literals;
 
 namespace {

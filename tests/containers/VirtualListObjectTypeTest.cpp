@@ -3,6 +3,8 @@
 #include "containers/VirtualListObjectType.h"
 #include "tests/containers/ContainerTest.h"
 
+using namespace toolbox;
+
 namespace {
 
 class VirtualListTest : public ContainerTest {

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+using namespace toolbox;
+
 TEST(MinMaxLong, compare_as_signed) {
   EXPECT_EQ(MinLong(-1, 1), -1);
   EXPECT_EQ(MaxLong(-1, 1), 1);

@@ -10,6 +10,8 @@
 #include "screen/ScreenObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A descendant with fields of different widths, so C++ puts padding between them.

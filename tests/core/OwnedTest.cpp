@@ -9,6 +9,8 @@
 #include "core/Owned.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class OwnedTest : public OnMachine {

@@ -9,6 +9,8 @@
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A stored type: its stream form is its 16-bit value.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+using namespace toolbox;
+
 TEST(ShortString, memory_form_is_length_byte_then_characters) {
   const ShortString S("abc");
   EXPECT_EQ(S.Bytes()[0], 3);

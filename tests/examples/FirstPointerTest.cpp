@@ -13,11 +13,13 @@
 
 #include "app/MouseTest.h"
 #include "app/UnitStartUp.h"
-#include "io/FileStreamObjectType.h"
 #include "examples/ScreenDemo.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
+
+using namespace toolbox;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "screen/ScreenSettings.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class ScreenDemoTest : public OnMachine {

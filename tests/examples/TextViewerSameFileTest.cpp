@@ -1,7 +1,7 @@
 // The text viewer on a file larger than the PC's memory, on the headless machine: how many of
 // its lines fit, the screen they give and the heap left are figures of the PC, not of the host.
-// The browser test loads the same file into the page (tests/web/same-file.cjs) and must show
-// the same title and rows: both hold the figure SameFileLines.
+// The browser test loads the same file into the page (tests/platform/web/same-file.cjs) and must
+// show the same title and rows: both hold the figure SameFileLines.
 
 #include <unistd.h>
 
@@ -14,15 +14,17 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "io/FileStreamObjectType.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
+
+using namespace toolbox;
 
 namespace {
 
 // The file: 30000 distinct lines of 62 characters in an order of their own (7919 is prime to
-// 30011), 1.9 MB; tests/web/same-file.cjs makes the same one.
+// 30011), 1.9 MB; tests/platform/web/same-file.cjs makes the same one.
 constexpr int FileLines = 30000;
 std::string SameFileLine(int I) {
   char Line[80];

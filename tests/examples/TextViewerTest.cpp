@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "app/UnitStartUp.h"
-#include "io/FileStreamObjectType.h"
 #include "examples/LineTextObjectType.h"
 #include "examples/TextViewer.h"
+#include "io/FileStreamObjectType.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
+
+using namespace toolbox;
 
 extern char** environ;
 

@@ -4,6 +4,8 @@
 
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 using KeyboardObjectTypeTest = OnMachine;
 
 TEST_F(KeyboardObjectTypeTest, key_pressed_leaves_the_key_waiting) {

@@ -4,6 +4,8 @@
 
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class MouseObjectTypeTest : public OnMachine {

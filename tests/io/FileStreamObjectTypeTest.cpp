@@ -14,6 +14,8 @@
 #include "io/FileStreamObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class FileStreamObjectTypeTest : public OnMachine {

@@ -15,6 +15,8 @@
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Outcome = LowMemoryOutcome;

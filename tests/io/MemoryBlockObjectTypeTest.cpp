@@ -12,6 +12,8 @@
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 class MemoryBlockTest : public OnMachine {

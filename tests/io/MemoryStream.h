@@ -18,6 +18,8 @@
 
 #include "io/StreamObjectType.h"
 
+using namespace toolbox;
+
 class MemoryStream : public StreamObjectType {
  public:
   static const TypeDescriptor Descriptor;

@@ -13,6 +13,8 @@
 #include "tests/LowMemory.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class MemoryStreamObjectTypeTest : public OnMachine {

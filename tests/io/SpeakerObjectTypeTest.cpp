@@ -7,6 +7,8 @@
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Tone = platform::HeadlessFrontEnd::ToneEvent;

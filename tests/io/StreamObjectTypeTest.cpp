@@ -10,6 +10,8 @@
 #include "tests/OnMachine.h"
 #include "tests/io/MemoryStream.h"
 
+using namespace toolbox;
+
 namespace {
 
 class StreamTest : public OnMachine {

@@ -6,6 +6,14 @@
 
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using ConsoleTest = OnMachine;
 
 TEST_F(ConsoleTest, fields_are_right_aligned_and_a_wider_value_is_written_whole) {

@@ -14,6 +14,14 @@
 #include "tests/HeapGivenBack.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 namespace {
 
 using platform::Heap;

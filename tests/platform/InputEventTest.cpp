@@ -6,6 +6,14 @@
 
 #include "platform/Machine.h"
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::InputEvent;
 using platform::Machine;
 using platform::MouseDriver;

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::KeyboardBuffer;
 using platform::Registers;
 

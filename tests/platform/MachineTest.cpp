@@ -7,6 +7,14 @@
 
 #include "platform/headless/HeadlessFrontEnd.h"
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 using platform::Machine;
 using platform::Registers;
 

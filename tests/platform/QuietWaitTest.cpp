@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+using namespace toolbox;
+
 using platform::QuietWait;
 using namespace std::chrono_literals;
 

@@ -4,6 +4,14 @@
 
 #include <string>
 
+using namespace toolbox;
+
+// The PC's integer vocabulary.
+using platform::Byte;
+using platform::Integer;
+using platform::Long;
+using platform::Word;
+
 TEST(Val, parses_decimal_and_hexadecimal_integers) {
   struct Case {
     const char* Text;

@@ -16,6 +16,8 @@
 #include "tests/OnMachine.h"
 #include "tests/screen/PointerCheck.h"
 
+using namespace toolbox;
+
 namespace {
 
 using screen_test::ImageOf;

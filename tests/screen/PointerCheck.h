@@ -15,6 +15,8 @@
 #include "platform/Machine.h"
 #include "platform/terminal/TerminalDisplay.h"
 
+using namespace toolbox;
+
 namespace screen_test {
 
 using Cell = std::pair<int, int>;  // column, row

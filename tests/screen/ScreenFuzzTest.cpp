@@ -15,6 +15,8 @@
 #include "screen/WindowObjectType.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 class ScreenFuzzTest : public OnMachine {

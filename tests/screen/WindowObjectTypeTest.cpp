@@ -17,6 +17,8 @@
 #include "tests/io/MemoryStream.h"
 #include "tests/screen/PointerCheck.h"
 
+using namespace toolbox;
+
 namespace {
 
 using screen_test::Cell;

@@ -6,6 +6,11 @@
 
 #include "core/ShortString.h"
 
+using namespace toolbox;
+
+// Beside the type, where the test library looks for it.
+namespace toolbox {
+
 inline void PrintTo(const ShortString& S, std::ostream* Out) {
   *Out << '\'';
   for (const char C : S.View()) {
@@ -20,3 +25,5 @@ inline void PrintTo(const ShortString& S, std::ostream* Out) {
   }
   *Out << "' (" << int(S.Length()) << ")";
 }
+
+}  // namespace toolbox

@@ -6,6 +6,8 @@
 
 #include "tests/strings/PrintShortString.h"
 
+using namespace toolbox;
+
 namespace {
 
 class StringFunctionsTest : public testing::Test {

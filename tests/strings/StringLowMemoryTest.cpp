@@ -11,6 +11,8 @@
 #include "tests/LowMemory.h"
 #include "tests/OnMachine.h"
 
+using namespace toolbox;
+
 namespace {
 
 using Outcome = LowMemoryOutcome;

@@ -11,6 +11,8 @@
 #include "tests/OnMachine.h"
 #include "tests/strings/PrintShortString.h"
 
+using namespace toolbox;
+
 namespace {
 
 // A descendant that owns its text, the state SetText and Done otherwise handle.

@@ -4,10 +4,10 @@
 // type registry, by the id the containers' start-up registered. It says what it found and
 // answers 0 when all of it held.
 
+#include <toolbox/Program.h>
 #include <toolbox/containers/ContainersUnit.h>
 #include <toolbox/containers/TextObjectType.h>
 #include <toolbox/core/RegisterObjectType.h>
-#include <toolbox/core/StartToolbox.h>
 #include <toolbox/io/MemoryStreamObjectType.h>
 #include <toolbox/platform/Machine.h>
 

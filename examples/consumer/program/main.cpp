@@ -1,7 +1,7 @@
 // hello: a framed window with a line of text and the cell that was last clicked; a key ends
 // it. The same source runs in a terminal and in a web page (toolbox_add_program).
 
-#include <toolbox/core/StartToolbox.h>
+#include <toolbox/Program.h>
 #include <toolbox/input/KeyboardObjectType.h>
 #include <toolbox/input/MouseObjectType.h>
 #include <toolbox/platform/ProgramMain.h>
