@@ -94,9 +94,14 @@ if ! log=$(emcmake cmake -S . -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   exit 1
 fi
 cmake --build "$work" --target mousetester_web -j "${JOBS:-4}"
+# The page, and each program's module (toolbox_add_program's) in the folder of its name.
+rm -rf "$out"
 mkdir -p "$out"
-cp "$work/pc.js" "$work/pc.wasm" "$out/"
 cp platform/web/page/index.html platform/web/page/page.js platform/web/page/glyphs.js "$out/"
-echo "Built the page in $out/: $(cd "$out" && ls | tr '\n' ' ')"
+for program in mousetest screendemo textviewer; do
+  mkdir -p "$out/$program"
+  cp "$work/$program/pc.js" "$work/$program/pc.wasm" "$out/$program/"
+done
+echo "Built the page in $out/: $(cd "$out" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')"
 
 if [ -n "$serve" ]; then serve_page serve; fi

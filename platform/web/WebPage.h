@@ -25,4 +25,13 @@ void RunInPage(const std::function<int()>& Program);
 // A program that cannot start: the page shows Problem and hears exit code 1.
 void RefuseInPage(const std::string& Problem);
 
+// The file the page gave the program (one picked or dropped on it): its path in the module's
+// file system and its own name; both empty when the page gave none. The module's entry
+// (web_run) records it before the program starts.
+struct PageFile {
+  std::string Path;
+  std::string Name;
+};
+const PageFile& GivenFile();
+
 }  // namespace toolbox::platform

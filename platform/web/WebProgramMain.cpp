@@ -7,12 +7,25 @@
 #include "platform/ProgramMain.h"
 #include "platform/web/WebPage.h"
 
+namespace {
+
+toolbox::platform::PageFile Given;
+
+}  // namespace
+
+namespace toolbox::platform {
+
+const PageFile& GivenFile() { return Given; }
+
+}  // namespace toolbox::platform
+
 extern "C" {
 
 // Runs the program; tells the page its exit code when it ends. The page's choice of program
-// and file are for a page of several programs: this module holds one, which finds any files
-// of its own where the build put them.
-EMSCRIPTEN_KEEPALIVE void web_run(int /*Program*/, const char* /*Path*/, const char* /*Name*/) {
+// is for a page of several programs: this module holds one, which finds any files of its own
+// where the build put them, and the file the page gave it (Path, titled Name) in GivenFile.
+EMSCRIPTEN_KEEPALIVE void web_run(int /*Program*/, const char* Path, const char* Name) {
+  Given = {Path != nullptr ? Path : "", Name != nullptr ? Name : ""};
   toolbox::platform::OpenPage();
   toolbox::platform::RunInPage(ProgramMain);
 }

@@ -1,9 +1,12 @@
 // The page around the emulated PC: starts a program in a fresh WebAssembly module, draws
 // the frames the module composes, hands it the pointer and the keys, and shows how the
 // program ended. window.pcPage is its face for scripts (the browser test): it reads
-// video memory and the figures, and changes nothing on the PC. A page made for one program
-// (toolbox_add_program) names its programs in a script element of type application/json
-// with the id "programs": {"programs": [...], "titles": {...}, "endings": {...}}.
+// video memory and the figures, and changes nothing on the PC. A page names its programs in
+// a script element of type application/json with the id "programs": {"programs": [...],
+// "titles": {...}, "endings": {...}, "modules": {...}}. A page of one program (as
+// toolbox_add_program makes it) loads its module (pc.js, pc.wasm) beside it; "modules" names
+// for each program the folder of a module of its own, which the page loads when the
+// program is first chosen.
 'use strict';
 
 (() => {
@@ -15,6 +18,9 @@
     { mousetest: 'Mouse tester', screendemo: 'Screen tour', textviewer: 'Text viewer' };
   // What the status line says ends a program; 'Escape ends it.' where it names none.
   const Endings = Given?.endings ?? { mousetest: 'A key, or both buttons together, ends it.' };
+  // Each program's folder of its own module, where the page has them; else one module beside
+  // the page (its pc.js loaded by the page itself) holds them.
+  const Modules = Given?.modules ?? null;
   // The program that shows a file picked or dropped on the page, where the page has one.
   const Viewer = Programs.includes('textviewer') ? 'textviewer' : null;
   // The colour adapter's sixteen colours.
@@ -29,12 +35,37 @@
   const status = document.getElementById('status');
   const ctx = canvas.getContext('2d', { alpha: false });
 
-  // One compiled module for every run; each run instantiates it afresh.
-  let compiled = null;
-  const compile = () =>
-    (compiled ??= WebAssembly.compileStreaming
-      ? WebAssembly.compileStreaming(fetch('pc.wasm'))
-      : fetch('pc.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  // Where a program's module is: its folder, with the slash, or '' for the page's own.
+  const folder = (program) => (Modules ? `${Modules[program]}/` : '');
+  // A module compiled once for every run of its program; each run instantiates it afresh.
+  const compiled = new Map();
+  const compile = (program) => {
+    const wasm = `${folder(program)}pc.wasm`;
+    if (!compiled.has(wasm)) {
+      compiled.set(wasm, WebAssembly.compileStreaming
+        ? WebAssembly.compileStreaming(fetch(wasm))
+        : fetch(wasm).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+    }
+    return compiled.get(wasm);
+  };
+  // The function that makes a run's module (pc.js's createPc), its script loaded once. Every
+  // module's script names its function createPc, so each is taken as soon as its script has
+  // run, before another can.
+  const factories = new Map();
+  const factory = (program) => {
+    const dir = folder(program);
+    if (!dir) return Promise.resolve(createPc);
+    if (!factories.has(dir)) {
+      factories.set(dir, new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = `${dir}pc.js`;
+        script.onload = () => resolve(window.createPc);
+        script.onerror = () => reject(new Error(`${dir}pc.js could not be loaded`));
+        document.head.appendChild(script);
+      }));
+    }
+    return factories.get(dir);
+  };
 
   // ---- Drawing ---------------------------------------------------------------------
 
@@ -154,10 +185,11 @@
     }
 
     async start() {
-      const module = await compile();
+      const [module, createModule] = await Promise.all([compile(this.program), factory(this.program)]);
       mark('compiled');
+      if (this.dead) return;
       const self = this;
-      this.module = await createPc({
+      this.module = await createModule({
         pc: this,
         instantiateWasm(imports, receive) {
           WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));

@@ -673,18 +673,47 @@ async function consumer(browser) {
   await page.close();
 }
 
+// The files under dir, each by its path from dir, in folders too (a program's module).
+function filesUnder(dir, within = '') {
+  const found = [];
+  for (const f of fs.readdirSync(path.join(dir, within), { withFileTypes: true })
+    .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0))) {
+    const name = within ? `${within}/${f.name}` : f.name;
+    if (f.isDirectory()) found.push(...filesUnder(dir, name));
+    else found.push(name);
+  }
+  return found;
+}
+
 function sizes(dir = buildDir, label = 'built files') {
   let raw = 0;
   let gz = 0;
   const each = [];
-  for (const f of fs.readdirSync(dir).sort()) {
+  // What a visit to each program loads: the page's own files and that program's module.
+  const shared = { raw: 0, gz: 0 };
+  const modules = new Map();
+  for (const f of filesUnder(dir)) {
     const b = fs.readFileSync(path.join(dir, f));
     const z = zlib.gzipSync(b, { level: 9 }).length;
     raw += b.length;
     gz += z;
     each.push(`${f} ${b.length} (${z})`);
+    const slash = f.indexOf('/');
+    if (slash < 0) {
+      shared.raw += b.length;
+      shared.gz += z;
+    } else {
+      const m = modules.get(f.slice(0, slash)) ?? { raw: 0, gz: 0 };
+      m.raw += b.length;
+      m.gz += z;
+      modules.set(f.slice(0, slash), m);
+    }
   }
   figures.push(`${label}: ${raw} bytes, ${gz} gzip -9 [${each.join(', ')}]; goal under 1 MB compressed: ${goal(gz < 1000000)}`);
+  if (modules.size) {
+    const visits = [...modules].map(([m, n]) => `${m} ${shared.raw + n.raw} (${shared.gz + n.gz})`);
+    figures.push(`${label}, what a visit to one program loads: ${visits.join(', ')} bytes (gzip -9)`);
+  }
 }
 
 (async () => {
