@@ -85,12 +85,16 @@ class ArrayListObjectType : public CollectionObjectType {
   bool GetLive(Word Index, void* Dest) const {
     const Byte* const Base = Storage.HeldData();
     if (Dest == nullptr || Base == nullptr || Index < First || Index > Last || Index == 0 ||
-        !IsValid(this) || WholePositions() == 0) {
+        !(TypeLink() == &Descriptor || IsValid(this)) || WholePositions() == 0) {
       return false;
     }
     CopyElement(Dest, Base + std::size_t{Index - 1u} * ElementSize, ElementSize);
     return true;
   }
+  // The bytes of Add for a list known to keep IsReady and CanModify (see ArrayListAddSlots):
+  // false, nothing done, unless the list is ready and has a free position after its last
+  // element. It records no error either way. For the fast paths of those who ask that first.
+  bool AddLive(const void* Data) { return AddAtEnd(Data); }
 
  protected:
   const TypeDescriptor& OwnDescriptor() const override { return Descriptor; }
@@ -117,11 +121,12 @@ class ArrayListObjectType : public CollectionObjectType {
   void AddThroughTable(const void* Data);
   void GetItemThroughTable(Word Index, void* Dest) const;
   // The bytes of Add for a list known to keep IsReady and CanModify: false, nothing done,
-  // unless the list is ready and has a free position after its last element.
-  bool AddAtEnd(const void* Data) {
+  // unless the list is ready and has a free position after its last element. Own is the
+  // descriptor of the caller's exact type, which answers the validity test at once.
+  bool AddAtEnd(const void* Data, const TypeDescriptor* Own = &Descriptor) {
     // IsReady and the free position read off the fields once.
     Byte* const Base = Storage.HeldData();
-    if (Data == nullptr || Base == nullptr || !IsValid(this)) return false;
+    if (Data == nullptr || Base == nullptr || !(TypeLink() == Own || IsValid(this))) return false;
     const Word Positions = WholePositions();
     const Word At = Last;
     if (At >= Positions) return false;

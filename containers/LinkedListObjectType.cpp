@@ -59,6 +59,21 @@ void LinkedListObjectType::GetItem(Word Index, void* Dest) const {
     CopyOut(Node, Dest, ElementSize);
 }
 
+LinkedListObjectType::Live LinkedListObjectType::GetLive(Word Index, void* Dest) const {
+  if (!OwnListKeeps<slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,
+                    slot::IsElementNode>(*this) ||
+      !RootReady() || Dest == nullptr)
+    return Live::Ask;
+  // NodeAt's walk, FindNode's test that Head is linked read off its links.
+  NodeObjectType* Node = nullptr;
+  if (Index < 1 ||
+      !FindNodeDirectly(Node, Index, Head->NextLink() != nullptr || Head->PrevLink() != nullptr))
+    return Live::Missing;
+  NodeWalk::ClearBytes(Dest, ElementSize);
+  CopyOut(Node, Dest, ElementSize);
+  return Live::Found;
+}
+
 void LinkedListObjectType::ForEach(ItemAction Action) {
   if (!OwnListKeeps<slot::Count, slot::ForEachInRange, slot::IsValidIndex, slot::IsEmpty,
                     slot::IsReady, slot::NodeAt, slot::FindNode, slot::MoveNode,

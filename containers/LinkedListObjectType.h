@@ -37,6 +37,14 @@ class LinkedListObjectType : public StructureObjectType {
   // the cache as it was.
   bool FindNode(NodeObjectType*& Node, Long Index) const override;
 
+  // For a typed view's Get: what NodeAt(Index) finds, walking from the cached position as
+  // FindNode does, and the element's bytes as GetItem hands them out (ElementSize of them at
+  // Dest, zeros past what the node holds). Missing, nothing copied, when Index holds no
+  // element; Ask, nothing done, for a list that is not ready or not of the toolbox's own
+  // types keeping the slots NodeAt calls: the caller then asks through the table.
+  enum class Live { Found, Missing, Ask };
+  Live GetLive(Word Index, void* Dest) const;
+
   // The remembered position: 0 and null when nothing is remembered.
   Word GetCachedIndex() const { return CachedIndex; }
   NodeObjectType* GetCachedNode() const { return CachedNode; }

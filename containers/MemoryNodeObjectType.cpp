@@ -40,9 +40,13 @@ MemoryNodeObjectType* MemoryNodeObjectType::MakeHolding(const void* Data, Word S
 
 void MemoryNodeObjectType::FreeExactly() {
   UnlinkByLinks();
-  if (Block.HasData()) Block.Release();
+  // Unlinking has moved the chains' stamp for the release too. The bytes and then the node
+  // go back to the heap, in one step when the bytes lie right after the node, as they do
+  // when the two were taken one after the other.
+  Byte* const Data = Block.HeldData();
+  const Word Size = Block.HeldSize();
   this->MemoryNodeObjectType::~MemoryNodeObjectType();
-  platform::PcHeap().Release(this, sizeof(MemoryNodeObjectType));
+  platform::PcHeap().ReleasePair(this, sizeof(MemoryNodeObjectType), Data, Size);
 }
 
 void MemoryNodeObjectType::SetData(const void* Data, Word Size) {

@@ -6,6 +6,7 @@ const TypeDescriptor NodeObjectType::Descriptor = MakeTypeDescriptor<NodeObjectT
 
 bool NodeObjectType::Init() {
   ElementObjectType::Init();
+  LinkStamp::Move();
   NextNode = nullptr;
   PrevNode = nullptr;
   return true;
@@ -21,6 +22,7 @@ bool NodeObjectType::HasData() const { return true; }
 void NodeObjectType::InsertAfter(NodeObjectType* Node) {
   // A node next to itself would make a chain that never ends.
   if (!IsValid(Node) || Node == this) return;
+  LinkStamp::Move();
   Node->Unlink();
   Node->NextNode = GetNext();
   Node->PrevNode = this;
@@ -30,6 +32,7 @@ void NodeObjectType::InsertAfter(NodeObjectType* Node) {
 
 void NodeObjectType::InsertBefore(NodeObjectType* Node) {
   if (!IsValid(Node) || Node == this) return;
+  LinkStamp::Move();
   Node->Unlink();
   Node->PrevNode = GetPrev();
   Node->NextNode = this;
@@ -38,6 +41,7 @@ void NodeObjectType::InsertBefore(NodeObjectType* Node) {
 }
 
 void NodeObjectType::Unlink() {
+  LinkStamp::Move();
   NodeObjectType* Next = GetNext();
   NodeObjectType* Prev = GetPrev();
   if (Next != nullptr && Prev != nullptr) {
@@ -53,6 +57,7 @@ void NodeObjectType::Unlink() {
 }
 
 void NodeObjectType::UnlinkByLinks() {
+  LinkStamp::Move();
   NodeObjectType* Next = NextLink();
   NodeObjectType* Prev = PrevLink();
   if (Next != nullptr) Next->PrevNode = Prev;

@@ -62,6 +62,7 @@ class NodeObjectType : public ElementObjectType {
   // The backward link leads to Node, a valid node: GetPrev() == Node.
   bool LinksBackTo(const NodeObjectType* Node) const { return PrevNode == Node; }
   void LinkUnlinkedAfter(NodeObjectType* Node) {
+    LinkStamp::Move();
     Node->NextNode = NextLink();
     Node->PrevNode = this;
     NextNode = Node;

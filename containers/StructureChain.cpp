@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "containers/ElementOrder.h"
+#include "containers/internal/ChainIndex.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/NodeWalk.h"
 #include "containers/internal/StructureSteps.h"
@@ -98,8 +99,33 @@ bool StructureObjectType::WalkToIndex(NodeObjectType*& Node, Word Index) const {
   // from it.
   if (Index < 1 || ChainEmpty()) return false;
   Long Steps = Index;
+  // The chain's index answers what it holds and the walk goes on from its last node, noting
+  // the nodes it passes while they are memory nodes of the toolbox's own; a walk over
+  // anything else drops the index and goes on as before.
+  const NodeWalk::MemoryRun Run(Head, Tail);
+  ChainIndex* I = ChainIndex::Of(this);
+  if (I != nullptr) {
+    if (Index <= I->Size()) {
+      Node = I->At(Index - 1);
+      return Settings->LazyIndexCheck != 0 || NextOf(Node) != nullptr;
+    }
+    if (I->Whole()) return false;
+    if (I->Size() > 0) Node = I->At(I->Size() - 1);
+    Steps = Index - I->Size();
+  } else if (Run.On() && Node == Head) {
+    I = &ChainIndex::Start(this, Head);
+  }
   for (; Steps > 0; --Steps) {
     NodeObjectType* Next = NextOf(Node);
+    if (I != nullptr) {
+      if (Next == Tail) {
+        I->End(Tail);
+        I = nullptr;
+      } else if (!Run.Holds(Next) || !I->Note(Next)) {
+        ChainIndex::Drop();
+        I = nullptr;
+      }
+    }
     if (!InChain(Next)) break;
     Node = Next;
   }

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "containers/ElementOrder.h"
+#include "containers/internal/ChainIndex.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/NodeWalk.h"
 #include "containers/internal/StructureSteps.h"
+#include "core/MemoryFunctions.h"
 
 namespace toolbox {
 
@@ -106,6 +108,44 @@ NodeObjectType* StructureObjectType::HalvingInsertPosition(NodeObjectType* Node)
 
 namespace {
 
+// The index of S's whole chain from Head to Tail: the one kept, or one made now by a walk
+// that notes every node, or extended from the nodes already noted; null when the chain is
+// not one an index stands for (a node that is not a memory node of the toolbox's own, a
+// link that does not lead back, more nodes than a walk may meet).
+ChainIndex* WholeIndexOf(const StructureObjectType* S, NodeObjectType* Head,
+                         const NodeObjectType* Tail, const NodeWalk::MemoryRun& Run) {
+  ChainIndex* I = ChainIndex::Of(S);
+  if (I != nullptr && I->Whole()) return I;
+  if (I == nullptr) I = &ChainIndex::Start(S, Head);
+  NodeObjectType* P = I->Size() > 0 ? I->At(I->Size() - 1) : Head;
+  for (;;) {
+    NodeObjectType* Next = P->ForwardLink();
+    if (Next == Tail) return I->End(Tail) ? I : nullptr;
+    if (I->Size() >= MaxSteps || !Run.Holds(Next) || !I->Note(Next)) {
+      ChainIndex::Drop();
+      return nullptr;
+    }
+    P = Next;
+  }
+}
+
+// CompareNodes of two valid memory nodes of the toolbox's own, in a structure that keeps it
+// and keeps its elements in key order, with the key at Offset, Length bytes long: the same
+// answer from the bytes they hold, without the calls through their tables. A's CompareData
+// (the element's, which the memory node keeps) compares its bytes from Offset on, at most as
+// many as B holds of the key, with those of B.
+static_assert(KeepsSlots<ElementObjectType, slot::CompareData>::In<MemoryNodeObjectType>);
+ShortInt CompareHeld(const MemoryNodeObjectType* A, const MemoryNodeObjectType* B, Word Offset,
+                     Word Length) {
+  const Word SizeA = A->HeldSize();
+  const Word SizeB = B->HeldSize();
+  const Word HeldA = Offset < SizeA ? std::min<Word>(Length, static_cast<Word>(SizeA - Offset)) : 0;
+  const Word HeldB = Offset < SizeB ? std::min<Word>(Length, static_cast<Word>(SizeB - Offset)) : 0;
+  if (HeldA == 0 || HeldB == 0) return static_cast<ShortInt>((HeldA > 0) - (HeldB > 0));
+  const Word Mine = std::min<Word>(HeldB, static_cast<Word>(SizeA - Offset));
+  return CompareBytes(A->HeldData() + Offset, Mine, B->HeldData() + Offset, HeldB);
+}
+
 // Every Stride-th node of one end's walk, in a small fixed table: when the table fills,
 // every other mark goes and the stride doubles.
 class WalkMarks {
@@ -150,6 +190,60 @@ class WalkMarks {
   // The links are read as held: a node the run holds is a valid element and a memory node.
   const NodeWalk::MemoryRun Run(Head, Tail);
   if (!Run.On()) return false;
+  // With the chain's index the probes read their nodes from it and nothing is walked. Only
+  // for a memory node of the toolbox's own, whose comparisons run no code of the user's that
+  // could reach the index meanwhile.
+  if (NodeWalk::AsMemoryNode(Node) != nullptr) {
+    if (ChainIndex* I = WholeIndexOf(this, Head, Tail, Run);
+        I != nullptr && I->Size() > 0 && I->Size() < MaxSteps - 1) {
+      const bool Ascending = Settings->OrderMode == OrderAscending;
+      // The structure's own comparison of two memory nodes, from their bytes; a text, whose
+      // comparison is its own, holds string nodes and has no index.
+      const bool Direct =
+          Settings->OrderMode != Unordered && IsValid(Node) &&
+          KeepsSlots<StructureObjectType, slot::CompareNodes>::Among<
+              StructureObjectType, LinkedListObjectType, QueueObjectType, StackObjectType>(*this);
+      const Word First = Settings->KeyFirst > 0 ? Word{Settings->KeyFirst} : Word{1};
+      const Word Last = std::max<Word>(Settings->KeyLast, First);
+      const auto Offset = static_cast<Word>(First - 1);
+      const auto Length = static_cast<Word>(Last - First + 1);
+      const auto* Key = static_cast<const MemoryNodeObjectType*>(Node);
+      Long Lo = 0;
+      Long Rem = I->Size();
+      Long Probe = 0;
+      NodeObjectType* M = nullptr;
+      while (Rem > 0) {
+        const Long H = (Rem + 1) / 2;
+        Probe = Lo + H - 1;
+        M = I->At(Probe);
+        const ShortInt C =
+            Direct ? CompareHeld(static_cast<const MemoryNodeObjectType*>(M), Key, Offset, Length)
+                   : CompareNodes(M, Node);
+        if (C == 0) {
+          Rem = 0;
+        } else if ((C > 0) == Ascending) {
+          Rem = H - 1;
+        } else {
+          Lo = Probe + 1;
+          Rem -= H;
+        }
+      }
+      Found = M;
+      if (IsInsertPoint(M, Node)) {
+        I->NoteFound(Probe);
+        return true;
+      }
+      NodeObjectType* Before = M->PrevLink();
+      if (Before != nullptr && IsInsertPoint(Before, Node)) {
+        Found = Before;
+        I->NoteFound(Probe - 1);
+        return true;
+      }
+      ErrorFromQuery();
+      Found = nullptr;
+      return true;
+    }
+  }
   NodeObjectType* F = Head->ForwardLink();
   NodeObjectType* B = Tail->BackLink();
   if (!Run.Holds(F) || !Run.Holds(B) || !B->LinksTo(Tail)) return false;

@@ -16,6 +16,7 @@
 #include "containers/StackObjectType.h"
 #include "containers/StringNodeObjectType.h"
 #include "containers/TextObjectType.h"
+#include "containers/internal/ChainIndex.h"
 #include "containers/internal/ElementScratch.h"
 #include "containers/internal/FastPath.h"
 #include "containers/internal/NodeWalk.h"
@@ -159,11 +160,14 @@ void StructureObjectType::AddDirectly(const void* Data) {
     Error();
     return;
   }
+  // Making the node links nothing: the chain's index, where there is one, still holds after.
+  ChainIndex* Indexed = ChainIndex::Of(this);
   NodeObjectType* Node = MakeNode(Data);
   if (Node == nullptr) {
     Error();
     return;
   }
+  if (Indexed != nullptr) Indexed->Restamp();
   // InsertPosition's answer; unordered, the neighbour of a marker, which is a plain node.
   NodeObjectType* P = nullptr;
   bool Placed = false;
@@ -171,10 +175,15 @@ void StructureObjectType::AddDirectly(const void* Data) {
     P = Settings->AddAtEnd != 0 ? Tail->PrevLink() : Head;
     // A valid node or null: IsElementNode's validity test is answered.
     Placed = P == Head || (P != nullptr && P != Node && P != Tail && !IsPlainNode(P));
+    // Added at the end, the node joins the index there.
+    if (Indexed != nullptr && Indexed->Whole() && Settings->AddAtEnd != 0)
+      Indexed->NoteFound(Indexed->Size() - 1);
   } else {
     const KnownReady Ready(*this);
     P = StructureObjectType::InsertPosition(Node);
     Placed = P != nullptr && P != Node && (P == Head || StructureObjectType::IsElementNode(P));
+    // The halving may have made the index on its way.
+    Indexed = ChainIndex::Of(this);
   }
   if (!Placed) {
     Error();
@@ -182,7 +191,10 @@ void StructureObjectType::AddDirectly(const void* Data) {
     return;
   }
   if (NodeKeeps<slot::InsertAfter, slot::GetNext>(P)) {
+    // The index made or kept on the way takes the node in where it was linked.
+    const std::uint64_t Before = LinkStamp::Now();
     P->LinkUnlinkedAfter(Node);
+    if (Indexed != nullptr) Indexed->Linked(P, Node, Before);
     NoteChainChange(1);
     return;
   }
@@ -356,11 +368,39 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
                                      ItemAction Action) {
   NodeObjectType* N = Start;
   const NodeWalk::MemoryRun Run(Head, Tail);
+  Long Steps = 0;
+  // The whole chain forwards, while its index holds: the nodes and the links between them are
+  // the ones the walks below would read. An action that moves the stamp (a link changed, or
+  // an index made anew) hands the rest of the walk to them, from the node noted before it ran;
+  // till then the index's nodes stay where they are.
+  if (const ChainIndex* I = ChainIndex::Of(this);
+      I != nullptr && Forwards && Run.On() && I->Whole() && I->Size() > 0 && Start == I->At(0) &&
+      End == I->At(I->Size() - 1)) {
+    const std::uint64_t Seen = LinkStamp::Now();
+    NodeObjectType* const* Nodes = I->Nodes();
+    const Long Last = I->Size() - 1;
+    bool Continue = true;
+    for (; Steps < Last; ++Steps) {
+      NodeObjectType* Noted = Nodes[Steps + 1];
+      void* Data = static_cast<const MemoryNodeObjectType*>(N)->HeldData();
+      if (Data != nullptr) Action(Data, Continue);
+      if (!Continue) return InChain(Noted) ? Noted->GetPointer(0) : nullptr;
+      N = Noted;
+      if (LinkStamp::Now() != Seen) break;
+    }
+    // The last element, whose link leads to Tail: after it the walk ends either way.
+    if (Steps == Last) {
+      void* Data = static_cast<const MemoryNodeObjectType*>(N)->HeldData();
+      if (Data != nullptr) Action(Data, Continue);
+      return nullptr;
+    }
+    ++Steps;
+  }
   // Over memory nodes the links are read as held; any other node takes the general step. One
   // loop for each direction, so that a step reads one link.
   const auto Walk = [&](auto Direction) -> void* {
     constexpr bool Ahead = decltype(Direction)::value;
-    for (Long Steps = 0; Steps < MaxSteps; ++Steps) {
+    for (; Steps < MaxSteps; ++Steps) {
       NodeObjectType* Noted = nullptr;
       void* Data = nullptr;
       if (Run.Holds(N)) {
@@ -381,7 +421,7 @@ void* StructureObjectType::WalkRange(NodeObjectType* Start, NodeObjectType* End,
     return nullptr;
   };
   if (Run.On()) return Forwards ? Walk(std::true_type{}) : Walk(std::false_type{});
-  for (Long Steps = 0; InChain(N) && Steps < MaxSteps; ++Steps) {
+  for (; InChain(N) && Steps < MaxSteps; ++Steps) {
     // The link on, then the bytes: for a memory node both read at once.
     NodeObjectType* Noted = nullptr;
     void* Data = nullptr;
@@ -486,6 +526,15 @@ Word StructureObjectType::Count() const {
 }
 
 Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
+  // For the toolbox's own structures, whose first node is the one after Head, the last walk's
+  // findings while no link has changed since.
+  const bool Indexable = OwnTypeKeeps<slot::FirstNode>();
+  if (Indexable) {
+    if (const ChainIndex* I = ChainIndex::Of(this); I != nullptr && I->Whole()) {
+      if (I->Size() > 0) Last = I->At(I->Size() - 1);
+      return I->Size();
+    }
+  }
   // An element counts when a link leads on from it, as it does to the tail from the last.
   Long N = 0;
   NodeObjectType* P = FirstNode();
@@ -493,12 +542,17 @@ Long StructureObjectType::CountTo(NodeObjectType*& Last) const {
   // last element, whose link leads to Tail, is the general walk's from where the run stopped.
   const NodeWalk::MemoryRun Run(Head, Tail);
   if (Run.On() && Run.Holds(P)) {
-    for (NodeObjectType* Next = P->ForwardLink(); N < MaxSteps && Run.Holds(Next);
-         Next = P->ForwardLink()) {
+    // The nodes are noted as they are counted; a chain that is not whole drops the notes.
+    ChainIndex* I = Indexable ? &ChainIndex::Start(this, Head) : nullptr;
+    if (I != nullptr && !I->Note(P)) I = nullptr;
+    NodeObjectType* Next = P->ForwardLink();
+    for (; N < MaxSteps && Run.Holds(Next); Next = P->ForwardLink()) {
       Last = P;
       P = Next;
       ++N;
+      if (I != nullptr && !I->Note(P)) I = nullptr;
     }
+    if (I != nullptr && (N >= MaxSteps || Next != Tail || !I->End(Tail))) ChainIndex::Drop();
   }
   for (; InChain(P) && N < MaxSteps; ++N) {
     NodeObjectType* Next = NextOf(P);

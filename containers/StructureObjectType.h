@@ -13,6 +13,16 @@
 //   S.GetSettings()->OrderMode = OrderAscending;
 //   S.Add(&Value);          // linked at its key position
 //   S.Done();               // every element, both markers and the settings given back
+//
+// The toolbox's own structures keep, beside the PC's heap, an index of the element nodes
+// their last walk met (ChainIndex): Count, ForEach, GetItem and ordered adding by halving
+// answer from it while no link, type link or released storage anywhere has moved the
+// LinkStamp since, and adding keeps it up to date with the node it links. It is host memory
+// only, one entry an element, for one structure at a time; it holds only chains of the
+// toolbox's own memory nodes linked both ways, and any other chain, any change made behind
+// the structure's back and any user's descendant of a structure take the walks as before.
+// The answers, the comparisons made, the walk orders and every byte of the PC's heap are the
+// same either way.
 
 #include <type_traits>
 

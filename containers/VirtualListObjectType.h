@@ -49,7 +49,7 @@ class VirtualListObjectType : public ArrayListObjectType {
 // A full block, or a list whose slots are not all its own, takes the array list's way
 // through the table and the step rule.
 inline void VirtualListObjectType::Add(const void* Data) {
-  if (IsOneOf<VirtualListObjectType>(*this) && AddAtEnd(Data)) return;
+  if (IsOneOf<VirtualListObjectType>(*this) && AddAtEnd(Data, &Descriptor)) return;
   AddThroughTable(Data);
 }
 

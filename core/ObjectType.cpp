@@ -38,6 +38,7 @@ FieldVisitor& FieldVisitor::operator()(ObjectType& Embedded) {
 }
 
 bool ObjectType::Init() {
+  LinkStamp::Move();
   Link = &OwnDescriptor();
   ClearFields Clear;
   Fields(Clear);
@@ -45,6 +46,7 @@ bool ObjectType::Init() {
 }
 
 bool ObjectType::Create() {
+  LinkStamp::Move();
   Link = &OwnDescriptor();
   return true;
 }
@@ -62,6 +64,7 @@ void ObjectType::ReleaseStorage() {
   const auto Size = static_cast<std::size_t>(OwnDescriptor().InstanceSize);
   void* Storage = dynamic_cast<void*>(this);
   this->~ObjectType();
+  LinkStamp::Move();
   platform::PcHeap().Release(Storage, Size);
 }
 

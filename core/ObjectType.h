@@ -26,6 +26,7 @@
 #include <new>
 
 #include "core/FieldVisitor.h"
+#include "core/LinkStamp.h"
 #include "core/ShortString.h"
 #include "core/TypeDescriptor.h"
 #include "platform/Pc.h"
@@ -76,9 +77,13 @@ class ObjectType {
   virtual void Fields(FieldVisitor& V);
 
   // Links the instance to an explicit descriptor (for types that vet their descriptors).
-  void SetTypeLink(const TypeDescriptor* D) { Link = D; }
+  void SetTypeLink(const TypeDescriptor* D) {
+    LinkStamp::Move();
+    Link = D;
+  }
   // What a constructor answers when it gives up: the storage is left unconstructed.
   bool GiveUp() {
+    LinkStamp::Move();
     Link = nullptr;
     return false;
   }

@@ -152,6 +152,32 @@ TOOLBOX_NOINLINE std::size_t Heap::TakeFirstFit(std::size_t N) {
 
 void Heap::Release(void* P, std::size_t Size) {
   if (P == nullptr && Size == 0) return;
+  const std::size_t G = CheckedBlock(P, Size);
+  const std::size_t N = (Size + Granule - 1) / Granule;
+  Tag[G] = 0;
+  --BlockCount;
+  Free(G, N);
+}
+
+void Heap::ReleasePair(void* P, std::size_t Size, void* Q, std::size_t QSize) {
+  const std::size_t N = (Size + Granule - 1) / Granule;
+  if (P == nullptr || Size == 0 || Q == nullptr || QSize == 0 ||
+      static_cast<std::byte*>(Q) != static_cast<std::byte*>(P) + N * Granule) {
+    Release(Q, QSize);
+    Release(P, Size);
+    return;
+  }
+  // Q's checks come first, as its release does; then P's. The span is one free run after
+  // either way: the two releases would merge it with the same neighbours.
+  const std::size_t H = CheckedBlock(Q, QSize);
+  const std::size_t G = CheckedBlock(P, Size);
+  Tag[H] = 0;
+  Tag[G] = 0;
+  BlockCount -= 2;
+  Free(G, N + (QSize + Granule - 1) / Granule);
+}
+
+std::size_t Heap::CheckedBlock(const void* P, std::size_t Size) const {
   // Null lies below the arena, so its offset is beyond it; size 0 wraps round to the largest.
   const auto Offset = reinterpret_cast<std::uintptr_t>(P) - reinterpret_cast<std::uintptr_t>(Base);
   if (Offset >= CapacityBytes() || Offset % Granule != 0 || Size - 1 >= CapacityBytes())
@@ -159,13 +185,14 @@ void Heap::Release(void* P, std::size_t Size) {
   const std::size_t G = Offset / Granule;
   // A block starts at G and was obtained with exactly Size bytes.
   if (Tag[G] != (Size | BlockTag)) RunError(204);
-  Tag[G] = 0;
-  const std::size_t N = (Size + Granule - 1) / Granule;
+  return G;
+}
+
+void Heap::Free(std::size_t G, std::size_t N) {
   const std::size_t End = G + N;
   if (G < LimitGranules) AvailGranules += std::min(N, LimitGranules - G);
   UsedGranules -= N;
-  --BlockCount;
-  Poison(P, N * Granule);
+  Poison(Base + G * Granule, N * Granule);
 
   // Merged with the free runs on either side, if they are free. Whether they are is as likely
   // as not, so it is worked into the numbers rather than branched on.

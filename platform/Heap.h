@@ -49,6 +49,10 @@ class Heap {
   void* Allocate(std::size_t Size);
   // Gives back storage obtained with Allocate(Size). Null with Size 0 does nothing.
   void Release(void* P, std::size_t Size);
+  // Release(Q, QSize), then Release(P, Size), with the same checks and the same heap after.
+  // When Q's block starts where P's ends the two go back as one span, in one merge with
+  // their free neighbours.
+  void ReleasePair(void* P, std::size_t Size, void* Q, std::size_t QSize);
 
   // The largest block that Allocate can serve now.
   std::size_t MaxAvail() const {
@@ -96,6 +100,12 @@ class Heap {
   using Bits = std::vector<std::uint64_t>;
 
   [[noreturn]] static void NotInTheArena();
+  // The first granule of the block at P obtained with Size bytes; run-time error 204 when
+  // there is none.
+  std::size_t CheckedBlock(const void* P, std::size_t Size) const;
+  // Granules G .. G + N - 1, whose block tags are gone, become free, merged with the free runs
+  // on either side.
+  void Free(std::size_t G, std::size_t N);
   std::size_t CapacityBytes() const { return Capacity * Granule; }
   void Grow(std::size_t Bytes);
 

@@ -6,9 +6,7 @@
 
 namespace toolbox::platform {
 
-namespace {
 Machine* CurrentMachine = nullptr;
-}
 
 Machine::Machine() {
   // A freshly booted colour text screen: blanks in light grey on black.
@@ -108,7 +106,7 @@ void Machine::Exit() {
   if (Front != nullptr) Front->OnExit();
 }
 
-Machine& Current() {
+Machine& FallbackMachine() {
   if (CurrentMachine == nullptr) {
     static Machine Fallback;
     CurrentMachine = &Fallback;

@@ -105,9 +105,16 @@ class Machine {
   FrontEnd* Front = nullptr;
 };
 
+// The machine made current last; null when none is.
+extern Machine* CurrentMachine;
+// A machine of its own with no front end, made current when none was.
+Machine& FallbackMachine();
+
 // The machine the toolbox runs on: the one made current last, or a machine of its own
-// with no front end when none is.
-Machine& Current();
+// with no front end when none is. Inline, since every allocation asks.
+inline Machine& Current() {
+  return CurrentMachine != nullptr ? *CurrentMachine : FallbackMachine();
+}
 
 // Makes a machine current for its lifetime, then restores the one before.
 class UseMachine {

@@ -40,11 +40,13 @@ of bench/pairs.txt), to build/release/bench.md and standard output.
   -h, --help       this text
 
 Environment:
-  BUILD_JOBS=N               parallel jobs for the build (6 unless told)
+  JOBS=N                     parallel jobs: the build's, and benchmarks under callgrind at
+                             once (6 and 4 unless told)
+  BUILD_JOBS=N               the build's jobs alone, where JOBS is not set
   REPETITIONS=N              repetitions a benchmark, their median taken (5 unless told)
   PAIRS=FILE                 the pairs to run (bench/pairs.txt unless told)
   INSTRUCTIONS_MIN_TIME=S    Google Benchmark's minimum time under callgrind (0.2 unless told)
-  INSTRUCTION_JOBS=N         benchmarks under callgrind at once (4 unless told)
+  INSTRUCTION_JOBS=N         benchmarks under callgrind at once, where JOBS is not set
 EOF
 }
 
@@ -60,10 +62,14 @@ for argument in "$@"; do
     *) echo "bench.sh: unknown argument '$argument'; try 'scripts/bench.sh --help'" >&2; exit 2 ;;
   esac
 done
+if [[ -n ${JOBS:-} && ! $JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "bench.sh: JOBS must be a number of jobs, not '$JOBS'" >&2
+  exit 2
+fi
 scripts/prerequisites.sh bench
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "${BUILD_JOBS:-6}" --target toolbox_bench >/dev/null
+cmake --build --preset release -j "${JOBS:-${BUILD_JOBS:-6}}" --target toolbox_bench >/dev/null
 bench=build/release/bench/toolbox_bench
 json=build/release/bench.json
 # The pairs as "toolbox<TAB>counterpart", names kept whole (template names hold spaces and commas).
@@ -150,7 +156,7 @@ if [ -n "$instructions" ]; then
     rm -f "$dir"/callgrind.out*
     printf '%s\t%s\n' "$name" "$result" >"$dir/count"
   }
-  jobs=${INSTRUCTION_JOBS:-4}
+  jobs=${JOBS:-${INSTRUCTION_JOBS:-4}}
   while IFS= read -r name; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     count "$name" &

@@ -58,6 +58,7 @@
 #include "containers/ArrayListObjectType.h"
 #include "containers/ElementOrder.h"
 #include "containers/HashTableObjectType.h"
+#include "containers/LinkedListObjectType.h"
 #include "containers/PointerListObjectType.h"
 #include "containers/PriorityQueueListObjectType.h"
 #include "containers/QueueObjectType.h"
@@ -174,6 +175,15 @@ class TypedView {
   // Changes: each answers whether the collection's operation went through. A refused one has
   // changed nothing and has set ContainerError (unless errors are switched off).
   [[nodiscard]] bool Add(const T& Value) requires(Changing && !OwnOrder) {
+    // An array list of the toolbox's own exact type with room after its last element takes
+    // the bytes there, as its Add would, and records no error: no flag to save and read.
+    // Only a view of the array list's own type: for any other kind the type test would find
+    // no list of that type and cost the full comparison of type names.
+    if constexpr (std::is_same_v<Kind, ArrayListObjectType>) {
+      if (Seen != nullptr && IsOneOf<ArrayListObjectType>(*Seen) &&
+          static_cast<ArrayListObjectType*>(Seen)->AddLive(&Value))
+        return true;
+    }
     if (RefusedHere(!std::is_base_of_v<Kind, PriorityQueueListObjectType> ||
                     !Is<PriorityQueueListObjectType>()))
       return false;
@@ -318,6 +328,12 @@ class TypedView {
   std::optional<T> Read(Word Index) const {
     if (Seen == nullptr) return std::nullopt;
     std::array<std::byte, sizeof(T)> Bytes;
+    if constexpr (std::derived_from<Kind, LinkedListObjectType>) {
+      // A list of the toolbox's own walks from its cached position, as its GetItem does.
+      const auto Got = Seen->GetLive(Index, Bytes.data());
+      if (Got == LinkedListObjectType::Live::Found) return std::bit_cast<T>(Bytes);
+      if (Got == LinkedListObjectType::Live::Missing) return std::nullopt;
+    }
     if constexpr (std::derived_from<Kind, StructureObjectType>) {
       // The node's own copy, as the structure's GetItem hands it out, without the second walk
       // that asking for the index first would cost.

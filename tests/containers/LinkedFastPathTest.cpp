@@ -566,6 +566,129 @@ TEST_F(LinkedFastPathTest, a_users_nodes_have_their_links_asked_on_every_walk) {
   L.Done();
 }
 
+// What the walks answer of a structure after each change of its chain, for the index of
+// its chain that the toolbox's own structures keep between changes: Count, every element
+// ForEach visits, GetItem of every index up to one past the end, the error flag and the heap.
+class WalkTrace {
+ public:
+  explicit WalkTrace(platform::Heap& H) : Of(H) {}
+  template <class S>
+  void Note(S& Structure) {
+    const Word N = Structure.Count();
+    Seen.push_back(N);
+    Structure.ForEach([this](void* P, bool&) { Seen.push_back(ValueOf(P)); });
+    for (Word I = 1; I <= N + 1; ++I) {
+      Element8 Out{};
+      Structure.GetItem(I, Out.data());
+      Seen.push_back(ValueOf(Out.data()));
+    }
+    Seen.push_back(ContainerError ? 1 : 0);
+    Seen.push_back(Of.MemAvail());
+    Seen.push_back(Of.MaxAvail());
+    ContainerError = false;
+  }
+  std::vector<std::uint64_t> Seen;
+
+ private:
+  platform::Heap& Of;
+};
+
+template <class S>
+void AddOrdered(S& Structure, std::uint64_t V) {
+  const Element8 E = E8(V);
+  Structure.Add(E.data());
+}
+
+// Each change that can reach a chain behind its structure's back, between walks that make
+// and use the index: a node linked in by hand, a node freed by hand, a user's node linked in,
+// an action that changes the chain while ForEach walks it, and two structures added to in
+// turn, each walked between the other's additions.
+template <class S>
+std::vector<std::uint64_t> WalksAcrossChanges(platform::Heap& H) {
+  WalkTrace T(H);
+  S A;
+  A.Init(8);
+  A.GetSettings()->OrderMode = OrderAscending;
+  for (const std::uint64_t V : {50u, 10u, 40u, 20u, 30u}) AddOrdered(A, V);
+  T.Note(A);
+  T.Note(A);
+
+  // Linked in by hand, after the first element, out of key order.
+  NodeObjectType* ByHand = NodeHolding<MemoryNodeObjectType>(5);
+  A.GetHead()->GetNext()->InsertAfter(ByHand);
+  T.Note(A);
+  AddOrdered(A, 25);
+  T.Note(A);
+
+  // Freed by hand: the third element.
+  A.GetHead()->GetNext()->GetNext()->GetNext()->Free();
+  T.Note(A);
+  AddOrdered(A, 35);
+  T.Note(A);
+
+  // A node of the user's, linked in by the structure and by hand.
+  A.AddNode(NodeHolding<UsersNode>(45));
+  T.Note(A);
+  A.GetHead()->GetNext()->InsertAfter(NodeHolding<UsersNode>(15));
+  T.Note(A);
+  AddOrdered(A, 12);
+  T.Note(A);
+  A.Delete(2);
+  A.Delete(2);
+  T.Note(A);
+
+  // An action that deletes, adds, and frees a node by hand as the walk goes.
+  int Visits = 0;
+  A.ForEach([&](void* P, bool&) {
+    T.Seen.push_back(ValueOf(P));
+    ++Visits;
+    if (Visits == 2) A.Delete(1);
+    if (Visits == 3) AddOrdered(A, 99);
+    if (Visits == 4) A.GetTail()->GetPrev()->Free();
+  });
+  T.Note(A);
+  // An action that walks the structure again, and one that stops the walk.
+  A.ForEach([&](void* P, bool&) {
+    T.Seen.push_back(ValueOf(P));
+    T.Seen.push_back(A.Count());
+  });
+  A.ForEach([&](void* P, bool& Continue) {
+    T.Seen.push_back(ValueOf(P));
+    Continue = ValueOf(P) < 30;
+  });
+  T.Note(A);
+
+  // Two structures added to in turn, each walked between the other's additions.
+  S B;
+  B.Init(8);
+  B.GetSettings()->OrderMode = OrderAscending;
+  for (std::uint64_t V = 1; V <= 12; ++V) {
+    AddOrdered(A, (V * 37) % 101);
+    T.Note(B);
+    AddOrdered(B, (V * 53) % 97);
+    T.Note(A);
+  }
+  T.Note(B);
+  // An action on one structure that adds to the other.
+  A.ForEach([&](void* P, bool&) {
+    T.Seen.push_back(ValueOf(P));
+    AddOrdered(B, ValueOf(P) + 1);
+  });
+  T.Note(A);
+  T.Note(B);
+  B.Done();
+  A.Done();
+  return T.Seen;
+}
+
+TEST_F(LinkedFastPathTest, the_index_of_a_chain_follows_every_change_made_behind_its_back) {
+  const auto Own = WalksAcrossChanges<StructureObjectType>(Heap());
+  EXPECT_EQ(Own, WalksAcrossChanges<General<StructureObjectType>>(Heap()));
+  EXPECT_EQ(WalksAcrossChanges<LinkedListObjectType>(Heap()), Own);
+  EXPECT_EQ(WalksAcrossChanges<General<LinkedListObjectType>>(Heap()), Own);
+  EXPECT_EQ(Heap().Blocks(), 0u);
+}
+
 TEST_F(LinkedFastPathTest, same_elements_flags_and_heap_figures_as_the_general_path_at_every_room) {
   const auto Leave = [this](std::size_t Bytes) { LeaveFree(Bytes); };
   ExpectSameAsGeneral<StructureObjectType>(Heap(), Leave);

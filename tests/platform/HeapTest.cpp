@@ -631,3 +631,85 @@ TEST_F(HeapTest, every_step_places_and_measures_as_a_list_of_free_ranges_does) {
     EXPECT_EQ(H.MaxAvail(), C.Limit / Heap::Granule * Heap::Granule);
   }
 }
+
+TEST_F(HeapTest, a_pair_given_back_at_once_leaves_the_heap_as_two_releases_do) {
+  auto& H = PC.Heap();
+  struct Case {
+    const char* Rule;
+    std::size_t Limit;
+    std::size_t MaxData;
+    std::size_t Population;  // pairs kept live about this many
+    unsigned Seed;
+  };
+  const Case Cases[] = {
+      {"nodes and their items churning", 65536, 24, 300, 21},
+      {"pairs around exhaustion", 8192, 200, 400, 22},
+      {"pairs across many words", 1 << 20, 4000, 150, 23},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Rule);
+    std::mt19937 Random(C.Seed);
+    H.SetLimit(C.Limit);
+    FreeRanges List(Heap::MaxLimit / Heap::Granule);
+    List.Limit = C.Limit / Heap::Granule;
+    auto* Base = static_cast<std::byte*>(H.FromFarReference(8));
+    struct Pair {
+      void* Node;
+      std::size_t NodeSize;
+      void* Data;
+      std::size_t DataSize;
+    };
+    std::vector<Pair> Live;
+    int Joined = 0;
+    for (int Step = 0; Step < 6000; ++Step) {
+      const bool Take =
+          Live.empty() || (Live.size() < C.Population ? Random() % 4 != 0 : Random() % 4 == 0);
+      if (Take) {
+        // A node, then its data, as a structure makes them.
+        const std::size_t NodeSize = 64;
+        const std::size_t DataSize = 1 + Random() % C.MaxData;
+        if (H.MaxAvail() < NodeSize) continue;
+        const long G = List.Take(NodeSize / Heap::Granule);
+        void* Node = H.Allocate(NodeSize);
+        ASSERT_EQ(Distance(Base, Node), G * 8) << "step " << Step;
+        if (H.MaxAvail() < DataSize) {
+          H.Release(Node, NodeSize);
+          List.Give(static_cast<std::size_t>(G), NodeSize / Heap::Granule);
+          continue;
+        }
+        const long D = List.Take((DataSize + Heap::Granule - 1) / Heap::Granule);
+        void* Data = H.Allocate(DataSize);
+        ASSERT_EQ(Distance(Base, Data), D * 8) << "step " << Step;
+        Live.push_back({Node, NodeSize, Data, DataSize});
+      } else {
+        const std::size_t I = Random() % Live.size();
+        const Pair P = Live[I];
+        Live.erase(Live.begin() + static_cast<long>(I));
+        Joined += Distance(P.Node, P.Data) == static_cast<std::ptrdiff_t>(P.NodeSize);
+        H.ReleasePair(P.Node, P.NodeSize, P.Data, P.DataSize);
+        List.Give(static_cast<std::size_t>(Distance(Base, P.Data)) / Heap::Granule,
+                  (P.DataSize + Heap::Granule - 1) / Heap::Granule);
+        List.Give(static_cast<std::size_t>(Distance(Base, P.Node)) / Heap::Granule,
+                  P.NodeSize / Heap::Granule);
+      }
+      ASSERT_EQ(H.MaxAvail(), List.Largest() * Heap::Granule) << "step " << Step;
+      ASSERT_EQ(H.MemAvail(), List.Free() * Heap::Granule) << "step " << Step;
+      ASSERT_EQ(H.Blocks(), 2 * Live.size()) << "step " << Step;
+    }
+    EXPECT_GT(Joined, 10) << "pairs that lie end to end";
+    for (const auto& P : Live) H.ReleasePair(P.Node, P.NodeSize, P.Data, P.DataSize);
+    EXPECT_EQ(H.Used(), 0u);
+    EXPECT_EQ(H.MaxAvail(), C.Limit / Heap::Granule * Heap::Granule);
+  }
+}
+
+TEST_F(HeapTest, a_pair_with_a_block_it_did_not_hand_out_is_refused) {
+  auto& H = PC.Heap();
+  void* Node = H.Allocate(64);
+  void* Data = H.Allocate(8);
+  EXPECT_EXIT(H.ReleasePair(Node, 64, Data, 16), testing::ExitedWithCode(204), "Runtime error 204");
+  EXPECT_EXIT(H.ReleasePair(Node, 56, static_cast<std::byte*>(Node) + 56, 8),
+              testing::ExitedWithCode(204), "Runtime error 204");
+  H.ReleasePair(Node, 64, Data, 8);
+  EXPECT_EQ(H.Used(), 0u);
+}
