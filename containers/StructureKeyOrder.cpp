@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "containers/ElementOrder.h"
 #include "containers/internal/ChainIndex.h"
@@ -176,6 +177,33 @@ class WalkMarks {
   Long Stride = 1;
 };
 
+// The halving's probes over Count positions in key order: At(P) is the node at position P
+// (from 0), Compare(M) the key's node compared with M. Answers the last node probed and its
+// position; equal keys stop the halving at once.
+template <class AtPosition, class CompareWith>
+std::pair<NodeObjectType*, Long> HalveOver(Long Count, bool Ascending, AtPosition At,
+                                           CompareWith Compare) {
+  Long Lo = 0;
+  Long Rem = Count;
+  Long Probe = 0;
+  NodeObjectType* M = nullptr;
+  while (Rem > 0) {
+    const Long H = (Rem + 1) / 2;
+    Probe = Lo + H - 1;
+    M = At(Probe);
+    const ShortInt C = Compare(M);
+    if (C == 0) {
+      Rem = 0;
+    } else if ((C > 0) == Ascending) {
+      Rem = H - 1;
+    } else {
+      Lo = Probe + 1;
+      Rem -= H;
+    }
+  }
+  return {M, Probe};
+}
+
 }  // namespace
 
 [[gnu::flatten]] bool StructureObjectType::HalvingAlongMarks(NodeObjectType* Node,
@@ -208,26 +236,13 @@ class WalkMarks {
       const auto Offset = static_cast<Word>(First - 1);
       const auto Length = static_cast<Word>(Last - First + 1);
       const auto* Key = static_cast<const MemoryNodeObjectType*>(Node);
-      Long Lo = 0;
-      Long Rem = I->Size();
-      Long Probe = 0;
-      NodeObjectType* M = nullptr;
-      while (Rem > 0) {
-        const Long H = (Rem + 1) / 2;
-        Probe = Lo + H - 1;
-        M = I->At(Probe);
-        const ShortInt C =
-            Direct ? CompareHeld(static_cast<const MemoryNodeObjectType*>(M), Key, Offset, Length)
-                   : CompareNodes(M, Node);
-        if (C == 0) {
-          Rem = 0;
-        } else if ((C > 0) == Ascending) {
-          Rem = H - 1;
-        } else {
-          Lo = Probe + 1;
-          Rem -= H;
-        }
-      }
+      const auto [M, Probe] = HalveOver(
+          I->Size(), Ascending, [I](Long P) { return I->At(P); },
+          [&](NodeObjectType* At) {
+            return Direct ? CompareHeld(static_cast<const MemoryNodeObjectType*>(At), Key, Offset,
+                                        Length)
+                          : CompareNodes(At, Node);
+          });
       Found = M;
       if (IsInsertPoint(M, Node)) {
         I->NoteFound(Probe);
@@ -273,23 +288,9 @@ class WalkMarks {
   };
   // The general halving's probes, by position among the counted elements.
   const bool Ascending = Settings->OrderMode == OrderAscending;
-  Long Lo = 0;
-  Long Rem = Counted;
-  NodeObjectType* M = nullptr;
-  while (Rem > 0) {
-    const Long H = (Rem + 1) / 2;
-    const Long Probe = Lo + H - 1;
-    M = At(Probe);
-    const ShortInt C = CompareNodes(M, Node);
-    if (C == 0) {
-      Rem = 0;
-    } else if ((C > 0) == Ascending) {
-      Rem = H - 1;
-    } else {
-      Lo = Probe + 1;
-      Rem -= H;
-    }
-  }
+  NodeObjectType* const M = HalveOver(Counted, Ascending, At, [&](NodeObjectType* With) {
+                              return CompareNodes(With, Node);
+                            }).first;
   Found = M;
   if (IsInsertPoint(M, Node)) return true;
   NodeObjectType* Before = M->PrevLink();
